@@ -1,0 +1,131 @@
+#include "platform/virtual_platform.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr int kWidth = 320, kHeight = 200;
+}
+
+VirtualPlatform::VirtualPlatform(int fps) : fps_(fps > 0 ? fps : 70), displayed_(kWidth * kHeight, 0) {
+    setPollStepMs(0.05);
+}
+
+void VirtualPlatform::setPollStepMs(double ms) {
+    pollStep_ = std::max<uint64_t>(1, uint64_t(ms * double(unitsPerMs())));
+}
+
+void VirtualPlatform::advance(uint64_t units) {
+    now_ += units;
+    renderSongToNow();
+}
+
+void VirtualPlatform::renderSongToNow() {
+    if (!script_ && songplayer::activeOutput() == songplayer::Output::Offline)
+        songplayer::renderOffline(now_ / unitsPerSampleFrame(), sink_, sinkUser_);
+}
+
+void VirtualPlatform::setPosition(int order, int row) {
+    script_ = [order, row](Uint32) { return std::make_pair(order, row); };
+}
+
+void VirtualPlatform::queueEvent(const SDL_Event& event, Uint32 atMs) {
+    events_.emplace_back(atMs, event);
+}
+
+void VirtualPlatform::queueKey(SDLKey key, Uint32 atMs, bool pressed, SDLMod mod) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    queueEvent(e, atMs);
+}
+
+void VirtualPlatform::queueQuit(Uint32 atMs) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_QUIT;
+    queueEvent(e, atMs);
+}
+
+Uint32 VirtualPlatform::ticks() { return Uint32(now_ / unitsPerMs()); }
+
+void VirtualPlatform::delay(Uint32 ms) { advance(uint64_t(ms) * unitsPerMs()); }
+
+SDL_Surface* VirtualPlatform::attachDisplay(SDL_Surface* display) {
+    display_ = display;
+    return display;
+}
+
+void VirtualPlatform::updateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
+    if (x == 0 && y == 0 && w == 0 && h == 0) {
+        w = Uint32(screen->w);
+        h = Uint32(screen->h);
+    }
+    // SDL refuses an area that does not lie inside the surface.
+    if (x < 0 || y < 0 || Sint64(x) + w > Sint64(screen->w) || Sint64(y) + h > Sint64(screen->h)) {
+        present(screen, SDL_Rect{0, 0, 0, 0});
+        return;
+    }
+    present(screen, SDL_Rect{Sint16(x), Sint16(y), Uint16(w), Uint16(h)});
+}
+
+int VirtualPlatform::setColors(SDL_Surface* surface, SDL_Color* colours, int first, int count) {
+    int result = SDL_SetColors(surface, colours, first, count);
+    if (surface == display_) paletteDirty_ = true;
+    return result;
+}
+
+int VirtualPlatform::pollEvent(SDL_Event* event) {
+    ++polls_;
+    // A palette set since the last present shows now, as one frame.
+    if (paletteDirty_ && display_) present(display_, SDL_Rect{0, 0, 0, 0});
+    if (!presentedSincePoll_) advance(pollStep_);
+    presentedSincePoll_ = false;
+    if (!events_.empty() && events_.front().first <= ticks()) {
+        *event = events_.front().second;
+        events_.pop_front();
+        return 1;
+    }
+    return 0;
+}
+
+int VirtualPlatform::songOrder(FMUSIC_MODULE* song) {
+    if (script_) return script_(ticks()).first;
+    renderSongToNow();
+    return FMUSIC_GetOrder(song);
+}
+
+int VirtualPlatform::songRow(FMUSIC_MODULE* song) {
+    if (script_) return script_(ticks()).second;
+    renderSongToNow();
+    return FMUSIC_GetRow(song);
+}
+
+void VirtualPlatform::present(SDL_Surface* screen, SDL_Rect area) {
+    const uint64_t frame = unitsPerFrame();
+    advance((now_ / frame + 1) * frame - now_);
+    presentedSincePoll_ = true;
+    paletteDirty_ = false;
+
+    if (screen->format->BitsPerPixel == 8 && screen->pixels) {
+        SDL_LockSurface(screen);
+        const Uint8* src = static_cast<const Uint8*>(screen->pixels);
+        for (int row = area.y; row < area.y + area.h && row < kHeight; ++row)
+            std::memcpy(&displayed_[size_t(row) * kWidth + area.x], src + size_t(row) * screen->pitch + area.x,
+                        std::min<int>(area.w, kWidth - area.x));
+        SDL_UnlockSurface(screen);
+    }
+    CapturedFrame f;
+    f.number = presents_++;
+    f.timeUnits = now_;
+    f.ms = ticks();
+    f.pixels = displayed_;
+    f.area = area;
+    if (SDL_Palette* pal = screen->format->palette)
+        std::copy(pal->colors, pal->colors + std::min(pal->ncolors, 256), f.palette.begin());
+    if (onFrame) onFrame(f);
+    if (keepFrames) frames.push_back(std::move(f));
+}

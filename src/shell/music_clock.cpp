@@ -1,0 +1,22 @@
+#include "shell/music_clock.h"
+
+#include <cstdlib>
+
+#include "platform/platform.h"
+#include "shell/shell.h"
+
+int currentOrder() { return platform().songOrder(song); }
+int currentRow() { return platform().songRow(song); }
+
+void pumpEvents() {
+    SDL_Event event;
+    if (!pollEvent(&event)) return;
+    Uint8 type = event.type;
+    if (type == SDL_KEYDOWN && (Uint32(event.key.keysym.sym) == SDLK_ESCAPE || Uint32(event.key.keysym.sym) == SDLK_q))
+        std::exit(0);
+    if (type == SDL_QUIT) std::exit(0);
+}
+
+void waitForOrder(int n) {
+    while (currentOrder() < n) pumpEvents();
+}

@@ -1,0 +1,14 @@
+// The display surface every scene draws into, and the helpers that put
+// pictures and colours on it.
+#pragma once
+#include <SDL.h>
+
+// 320 x 200, 8 bits; pixel (x, y) is byte y * 320 + x of its pixels.
+extern SDL_Surface* Screen;
+
+SDL_Surface* loadPicture(const char* fileName);
+void applyPicturePalette(SDL_Surface* picture);
+void showPicture(SDL_Surface* picture);
+void fillScreen(SDL_Surface* surface, Uint8 colour, Uint8 update);
+void makeGradient(SDL_Color* colours, int first, int last, Uint8 r0, Uint8 g0, Uint8 b0, Uint8 r1, Uint8 g1,
+                  Uint8 b1);

@@ -1,0 +1,139 @@
+#include "shell/shell.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "platform/platform.h"
+#include "shell/music_clock.h"
+#include "shell/random.h"
+#include "shell/release_trace.h"
+#include "shell/screen.h"
+
+SDL_Surface* endPicture = nullptr;
+FMUSIC_MODULE* song = nullptr;
+
+namespace {
+
+// Each scene module's loader, in the order they run, with the line written
+// when it fails.
+struct Loader {
+    int (*load)();
+    const char* failure;
+};
+const std::vector<Loader> loaders = {
+};
+
+// A scene runs only if the song is still below its gate, the next scene's
+// base order; the last one always runs.
+constexpr int kNoGate = -1;
+struct ScheduledScene {
+    int gate;
+    void (*scene)(int baseOrder);
+    int baseOrder;
+};
+const std::vector<ScheduledScene> schedule = {
+};
+
+constexpr float kRequiredVersion = 3.61f;
+constexpr int kEndWaitOrder = 10;
+
+const char* const soundErrors[] = {
+    "No errors",
+    "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first.",
+    "This command failed because FSOUND_Init was not called or called properly",
+    "Error initializing output device.",
+    "The output device is already in use and cannot be reused.",
+    "Playing the sound failed.",
+    "Soundcard does not support the features needed for this soundsystem (16bit stereo output)",
+    "Error setting cooperative level for hardware.",
+    "Error creating hardware sound buffer.",
+    "File not found",
+    "Unknown file format",
+    "Error loading file",
+    "Not enough memory ",
+    "The version number of this file format is not supported",
+    "An invalid parameter was passed to this function",
+    "Tried to use an EAX command on a non EAX enabled channel or output.",
+    "Failed to allocate a new channel",
+    "Recording not supported on this device",
+    "Required Mediaplayer codec is not installed",
+};
+
+void quitVideo() {
+    traceRelease("SDL_Quit");
+    SDL_Quit();
+}
+
+[[noreturn]] void failVideo(const char* what) {
+    std::fprintf(stderr, what, SDL_GetError());
+    std::exit(1);
+}
+
+[[noreturn]] void failSound() {
+    std::printf("%s\n", soundErrorText(FSOUND_GetError()));
+    std::exit(1);
+}
+
+}  // namespace
+
+const char* soundErrorText(int code) {
+    unsigned index = unsigned(code);
+    return index < sizeof soundErrors / sizeof *soundErrors ? soundErrors[index] : "Unknown error";
+}
+
+void releaseShell() {
+    traceRelease("releaseShell");
+    if (song) {
+        FMUSIC_FreeSong(song);
+        FSOUND_Close();
+        song = nullptr;
+    }
+    if (Screen) {
+        SDL_FreeSurface(Screen);
+        Screen = nullptr;
+    }
+    if (endPicture) {
+        SDL_FreeSurface(endPicture);
+        endPicture = nullptr;
+    }
+}
+
+int showMain() {
+    show::srand(unsigned(std::time(nullptr)));
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) failVideo("Unable to init SDL: %s\n");
+    std::atexit(quitVideo);
+    std::atexit(releaseShell);
+    SDL_WM_SetCaption("Glimmerhorn - VeXOLaN", nullptr);
+
+    SDL_Surface* display = SDL_SetVideoMode(320, 200, 8, SDL_FULLSCREEN);
+    if (!display) failVideo("Unable to set the 320x200x8 video mode: %s\n");
+    Screen = platform().attachDisplay(display);
+
+    endPicture = loadPicture("endansi.bmp");
+    if (!endPicture) failVideo("could not load endansi.bmp: %s\n");
+    for (const Loader& loader : loaders)
+        if (loader.load() < 0) failVideo(loader.failure);
+
+    float version = FSOUND_GetVersion();
+    if (version < kRequiredVersion) {
+        std::printf("Error : You are using the wrong DLL version!  You should be using FMOD %.02f\n",
+                    double(kRequiredVersion));
+        std::exit(1);
+    }
+    if (!FSOUND_Init(44100, 64, 0)) failSound();
+    song = FMUSIC_LoadSong("intro.xm");
+    if (!song) failSound();
+    FMUSIC_PlaySong(song);
+
+    for (const ScheduledScene& row : schedule)
+        if (row.gate == kNoGate || currentOrder() < row.gate) row.scene(row.baseOrder);
+
+    showPicture(endPicture);
+    while (currentOrder() > kEndWaitOrder) {
+        pumpEvents();
+        delayMs(100);
+    }
+    return 0;
+}

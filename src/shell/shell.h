@@ -1,0 +1,14 @@
+// Start-up, the show schedule and shutdown.
+#pragma once
+#include <SDL.h>
+
+#include "sound/song_player.h"
+
+extern SDL_Surface* endPicture;
+extern FMUSIC_MODULE* song;
+
+// The whole program: start-up, the schedule, the end picture and the wait
+// for the song to wrap round. Returns 0, or leaves the process through exit.
+int showMain();
+const char* soundErrorText(int code);
+void releaseShell();

@@ -1,0 +1,55 @@
+// The song player: loads a tracker module, plays it for ever and tells which
+// order and row the listener is hearing. Built on libopenmpt for decoding
+// and SDL audio for output.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct FMUSIC_MODULE;  // one loaded song; opaque to callers
+
+// Error codes of FSOUND_GetError.
+enum {
+    FMOD_ERR_NONE = 0,
+    FMOD_ERR_BUSY = 1,           // init called twice
+    FMOD_ERR_UNINITIALIZED = 2,  // used before init
+    FMOD_ERR_INIT = 3,           // no output device
+    FMOD_ERR_FILE_NOTFOUND = 9,
+    FMOD_ERR_FILE_FORMAT = 10,
+    FMOD_ERR_FILE_BAD = 11,
+    FMOD_ERR_MEMORY = 12,
+    FMOD_ERR_INVALID_PARAM = 14,
+};
+
+float FSOUND_GetVersion();
+bool FSOUND_Init(int mixRate, int maxSoftwareChannels, unsigned int flags);
+int FSOUND_GetError();
+void FSOUND_Close();
+
+FMUSIC_MODULE* FMUSIC_LoadSong(const char* fileName);
+bool FMUSIC_PlaySong(FMUSIC_MODULE* song);
+bool FMUSIC_FreeSong(FMUSIC_MODULE* song);
+int FMUSIC_GetOrder(FMUSIC_MODULE* song);
+int FMUSIC_GetRow(FMUSIC_MODULE* song);
+
+namespace songplayer {
+
+// Where the mixed sound goes. Chosen before FSOUND_Init.
+enum class Output {
+    Automatic,  // the audio device; a silent real-time clock if there is none
+    Silent,     // no device: the song advances with real time, unheard
+    Offline,    // no device, no clock: the song advances only by renderOffline
+};
+void setOutput(Output output);
+Output activeOutput();  // valid after FSOUND_Init
+
+// Offline output: mix the playing song up to `frameCount` stereo frames
+// since it started, handing every rendered block to `sink` (may be null).
+// The position reported afterwards is the one at the last rendered frame.
+using AudioSink = void (*)(const int16_t* interleavedStereo, size_t frames, void* user);
+void renderOffline(uint64_t frameCount, AudioSink sink, void* user);
+uint64_t renderedFrames();
+
+// For tests of the version check: the version FSOUND_GetVersion reports.
+void setReportedVersion(float version);
+
+}  // namespace songplayer

@@ -1,0 +1,3 @@
+#include "assetgen/pictures.h"
+
+bool writePictures(const std::string&) { return true; }

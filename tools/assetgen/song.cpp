@@ -1,0 +1,4 @@
+#include "assetgen/song.h"
+
+xm::Module composeSong() { return xm::Module{}; }
+bool writeSong(const std::string&) { return true; }

@@ -81,6 +81,16 @@ void ScratchDir::write(const std::string& name, const std::vector<Uint8>& bytes)
     f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+bool saveFramePpm(const CapturedFrame& frame, const std::string& path) {
+    std::ofstream f(path, std::ios::binary);
+    f << "P6\n320 200\n255\n";
+    for (Uint8 index : frame.pixels) {
+        const SDL_Color& c = frame.palette[index];
+        f.put(char(c.r)).put(char(c.g)).put(char(c.b));
+    }
+    return bool(f);
+}
+
 namespace {
 std::string slurp(const std::string& path) {
     std::ifstream f(path, std::ios::binary);

@@ -45,6 +45,10 @@ private:
     std::string path_, previous_;
 };
 
+// Writes a captured frame as a colour PPM picture (for looking at frames:
+// `convert frame.ppm frame.png`).
+bool saveFramePpm(const CapturedFrame& frame, const std::string& path);
+
 // Runs body in a forked child with its standard streams captured and the
 // release trace recorded; a body that returns exits with status 0.
 struct ChildResult {

@@ -2,6 +2,7 @@
 // song player's position.
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 #include "platform/platform.h"
 #include "sound/song_player.h"
@@ -61,6 +62,7 @@ public:
 
     int songOrder(FMUSIC_MODULE* song) override { return FMUSIC_GetOrder(song); }
     int songRow(FMUSIC_MODULE* song) override { return FMUSIC_GetRow(song); }
+    unsigned int randomSeed() override { return unsigned(std::time(nullptr)); }
 
 private:
     void copyShadowRows(Sint32 y, Uint32 h) {

@@ -16,8 +16,12 @@ void VirtualPlatform::setPollStepMs(double ms) {
 }
 
 void VirtualPlatform::advance(uint64_t units) {
-    now_ += units;
-    renderSongToNow();
+    const uint64_t target = now_ + units;
+    while (now_ < target) {
+        now_ = std::min(target, (now_ / unitsPerFrame() + 1) * unitsPerFrame());
+        renderSongToNow();
+        if (onAdvance) onAdvance(now_);
+    }
 }
 
 void VirtualPlatform::renderSongToNow() {

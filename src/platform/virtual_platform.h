@@ -5,7 +5,8 @@
 // Time moves only when the show does something that takes time: a present
 // moves it to the next frame boundary, a delay by its length, and a poll
 // with no present since the previous poll by a small fixed step, so that
-// loops that only poll still make progress.
+// loops that only poll still make progress. Time passes frame boundary by
+// frame boundary: a step never jumps over one.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -59,6 +60,8 @@ public:
     std::function<void(const CapturedFrame&)> onFrame;
     bool keepFrames = true;
     std::vector<CapturedFrame> frames;
+    // Called after every step of time, once the song is rendered up to it.
+    std::function<void(uint64_t now)> onAdvance;
     uint64_t presentCount() const { return presents_; }
     uint64_t pollCount() const { return polls_; }
     // What the display shows now.

@@ -12,6 +12,7 @@
 
 SDL_Surface* endPicture = nullptr;
 FMUSIC_MODULE* song = nullptr;
+const char* runningScene = nullptr;
 
 namespace {
 
@@ -31,6 +32,7 @@ struct ScheduledScene {
     int gate;
     void (*scene)(int baseOrder);
     int baseOrder;
+    const char* name = "scene";
 };
 const std::vector<ScheduledScene> schedule = {
 };
@@ -127,8 +129,12 @@ int showMain() {
     FMUSIC_PlaySong(song);
 
     for (const ScheduledScene& row : schedule)
-        if (row.gate == kNoGate || currentOrder() < row.gate) row.scene(row.baseOrder);
+        if (row.gate == kNoGate || currentOrder() < row.gate) {
+            runningScene = row.name;
+            row.scene(row.baseOrder);
+        }
 
+    runningScene = "showMain";
     showPicture(endPicture);
     while (currentOrder() > kEndWaitOrder) {
         pumpEvents();

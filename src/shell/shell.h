@@ -6,6 +6,9 @@
 
 extern SDL_Surface* endPicture;
 extern FMUSIC_MODULE* song;
+// The routine now showing: a scene's name, "showMain" for the end picture,
+// null during start-up.
+extern const char* runningScene;
 
 // The whole program: start-up, the schedule, the end picture and the wait
 // for the song to wrap round. Returns 0, or leaves the process through exit.

@@ -1,0 +1,56 @@
+// glimmerhorn-capture: runs the show on simulated time and writes what a
+// viewer would see and hear into a movie file.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "capture/options.h"
+#include "capture/recorder.h"
+#include "capture/song_facts.h"
+#include "platform/virtual_platform.h"
+#include "shell/shell.h"
+#include "sound/song_player.h"
+
+namespace {
+
+[[noreturn]] void fail(const std::string& message) {
+    std::fprintf(stderr, "glimmerhorn-capture: %s\n", message.c_str());
+    std::exit(1);
+}
+
+// The show leaves through exit() as often as by returning: whichever way,
+// the files are completed.
+void finishAtExit() { capture::finishRecording(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    capture::Options options;
+    std::string error;
+    if (!capture::parseOptions(argc, argv, options, error)) fail(error + " (see --help)");
+    if (options.help) {
+        std::fputs(capture::usageText(), stdout);
+        return 0;
+    }
+    if (!options.assets.empty() && chdir(options.assets.c_str()) != 0)
+        fail("cannot enter the asset folder " + options.assets + ": " + std::strerror(errno));
+    capture::SongFacts facts;
+    if (!capture::readSongFacts("intro.xm", options.startOrder, options.stopOrder, facts, error)) fail(error);
+
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Never freed: the show's exit-time routines may still use it.
+    auto* vp = new VirtualPlatform(options.fps);
+    vp->setRandomSeed(options.seed);
+    if (!capture::startRecording(*vp, options, facts, error)) fail(error);
+    setPlatform(vp);
+    songplayer::setOutput(songplayer::Output::Offline);
+    std::atexit(finishAtExit);
+
+    showMain();
+    return capture::finishRecording() ? 0 : 1;
+}

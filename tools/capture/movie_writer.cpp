@@ -1,0 +1,288 @@
+#include "capture/movie_writer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace capture {
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 200;
+constexpr int kSampleRate = 44100;
+// The 4:3 picture: pixels 1.2 times taller than wide, shown at 1440x1080.
+constexpr int kMonitorWidth = 1440, kMonitorHeight = 1080;
+
+AVFormatContext* container = nullptr;
+AVCodecContext* video = nullptr;
+AVCodecContext* audio = nullptr;
+AVStream* videoStream = nullptr;
+AVStream* audioStream = nullptr;
+SwsContext* converter = nullptr;
+AVFrame* picture = nullptr;   // the converted frame, reused while the content stays
+AVFrame* soundFrame = nullptr;
+std::string outputPath;
+
+// The frame scaled up by whole pixels, as RGB0, before conversion.
+int prescale = 1;
+int prescaledWidth = 0, prescaledHeight = 0;
+std::vector<uint8_t> prescaled;
+int64_t videoFrames = 0;
+
+// Sound waits here, as float planes, until a whole encoder frame is there.
+std::vector<float> pendingLeft, pendingRight;
+int64_t soundSamples = 0;
+
+std::string avError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+void freeAll() {
+    sws_freeContext(converter);
+    converter = nullptr;
+    av_frame_free(&picture);
+    av_frame_free(&soundFrame);
+    avcodec_free_context(&video);
+    avcodec_free_context(&audio);
+    if (container) {
+        if (container->pb) avio_closep(&container->pb);
+        avformat_free_context(container);
+        container = nullptr;
+    }
+    videoStream = audioStream = nullptr;
+    prescaled.clear();
+    pendingLeft.clear();
+    pendingRight.clear();
+    videoFrames = soundSamples = 0;
+}
+
+// Sends one frame (null to flush) and writes every packet the encoder has ready.
+bool encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame) {
+    if (avcodec_send_frame(encoder, frame) < 0) return false;
+    AVPacket* packet = av_packet_alloc();
+    bool ok = true;
+    for (;;) {
+        int result = avcodec_receive_packet(encoder, packet);
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) break;
+        if (result < 0) {
+            ok = false;
+            break;
+        }
+        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        if (av_interleaved_write_frame(container, packet) < 0) {
+            ok = false;
+            break;
+        }
+    }
+    av_packet_free(&packet);
+    return ok;
+}
+
+const AVCodec* findVideoEncoder() {
+    if (const AVCodec* x264 = avcodec_find_encoder_by_name("libx264")) return x264;
+    return avcodec_find_encoder(AV_CODEC_ID_H264);
+}
+
+bool openVideo(const MovieSettings& s, std::string& error) {
+    const AVCodec* codec = findVideoEncoder();
+    if (!codec) return error = "no H.264 encoder in this FFmpeg build", false;
+    video = avcodec_alloc_context3(codec);
+    int width, height;
+    movieFrameSize(s, width, height);
+    video->width = width;
+    video->height = height;
+    video->pix_fmt = AV_PIX_FMT_YUV420P;
+    video->time_base = AVRational{1, s.fps};
+    video->framerate = AVRational{s.fps, 1};
+    video->sample_aspect_ratio = AVRational{1, 1};
+    video->gop_size = 10 * s.fps;
+    video->color_range = AVCOL_RANGE_MPEG;
+    video->colorspace = AVCOL_SPC_BT709;
+    video->color_primaries = AVCOL_PRI_BT709;
+    video->color_trc = AVCOL_TRC_BT709;
+    if (container->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* settings = nullptr;
+    if (std::strcmp(codec->name, "libx264") == 0) {
+        av_dict_set(&settings, "preset", "veryfast", 0);
+        av_dict_set(&settings, "tune", "animation", 0);
+        av_dict_set(&settings, "crf", "18", 0);
+    }
+    int result = avcodec_open2(video, codec, &settings);
+    av_dict_free(&settings);
+    if (result < 0) return error = std::string("cannot open the H.264 encoder ") + codec->name + ": " + avError(result), false;
+
+    videoStream = avformat_new_stream(container, nullptr);
+    videoStream->time_base = video->time_base;
+    videoStream->avg_frame_rate = video->framerate;
+    videoStream->sample_aspect_ratio = video->sample_aspect_ratio;
+    avcodec_parameters_from_context(videoStream->codecpar, video);
+
+    picture = av_frame_alloc();
+    picture->format = AV_PIX_FMT_YUV420P;
+    picture->width = width;
+    picture->height = height;
+    if (av_frame_get_buffer(picture, 0) < 0) return error = "out of memory", false;
+
+    // Square pixels: the prescaled frame is the picture. The monitor: the
+    // smallest whole-pixel size that covers 1440x1080, smoothed down to it.
+    prescale = s.aspect == Aspect::Square ? s.scale : (kMonitorHeight + kHeight - 1) / kHeight;
+    prescaledWidth = kWidth * prescale;
+    prescaledHeight = kHeight * prescale;
+    prescaled.assign(size_t(prescaledWidth) * prescaledHeight * 4, 0);
+    converter = sws_getContext(prescaledWidth, prescaledHeight, AV_PIX_FMT_RGB0, width, height, AV_PIX_FMT_YUV420P,
+                               s.aspect == Aspect::Square ? SWS_POINT : SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr,
+                               nullptr);
+    if (!converter) return error = "cannot set up the picture conversion", false;
+    const int* fullToBt709 = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(converter, sws_getCoefficients(SWS_CS_DEFAULT), 1, fullToBt709, 0, 0, 1 << 16, 1 << 16);
+    return true;
+}
+
+bool openAudio(std::string& error) {
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!codec) return error = "no AAC encoder in this FFmpeg build", false;
+    audio = avcodec_alloc_context3(codec);
+    audio->sample_rate = kSampleRate;
+    audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    av_channel_layout_copy(&audio->ch_layout, &stereo);
+    audio->bit_rate = 192000;
+    audio->time_base = AVRational{1, kSampleRate};
+    audio->flags |= AV_CODEC_FLAG_BITEXACT;
+    if (container->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int result = avcodec_open2(audio, codec, nullptr);
+    if (result < 0) return error = "cannot open the AAC encoder: " + avError(result), false;
+
+    audioStream = avformat_new_stream(container, nullptr);
+    audioStream->time_base = audio->time_base;
+    avcodec_parameters_from_context(audioStream->codecpar, audio);
+
+    soundFrame = av_frame_alloc();
+    soundFrame->format = audio->sample_fmt;
+    soundFrame->nb_samples = audio->frame_size;
+    soundFrame->sample_rate = kSampleRate;
+    av_channel_layout_copy(&soundFrame->ch_layout, &audio->ch_layout);
+    if (av_frame_get_buffer(soundFrame, 0) < 0) return error = "out of memory", false;
+    return true;
+}
+
+// Hands `count` pending samples (at most one encoder frame) to the encoder.
+bool encodePendingSound(int count) {
+    if (av_frame_make_writable(soundFrame) < 0) return false;
+    soundFrame->nb_samples = count;
+    std::memcpy(soundFrame->data[0], pendingLeft.data(), sizeof(float) * size_t(count));
+    std::memcpy(soundFrame->data[1], pendingRight.data(), sizeof(float) * size_t(count));
+    soundFrame->pts = soundSamples;
+    soundSamples += count;
+    pendingLeft.erase(pendingLeft.begin(), pendingLeft.begin() + count);
+    pendingRight.erase(pendingRight.begin(), pendingRight.begin() + count);
+    return encode(audio, audioStream, soundFrame);
+}
+
+}  // namespace
+
+void movieFrameSize(const MovieSettings& s, int& width, int& height) {
+    if (s.aspect == Aspect::Square) {
+        width = kWidth * s.scale;
+        height = kHeight * s.scale;
+    } else {
+        width = kMonitorWidth;
+        height = kMonitorHeight;
+    }
+}
+
+bool openMovie(const std::string& path, const MovieSettings& s, std::string& error) {
+    outputPath = path;
+    av_log_set_level(AV_LOG_ERROR);
+    if (avformat_alloc_output_context2(&container, nullptr, nullptr, path.c_str()) < 0 || !container)
+        return error = "cannot make a movie file of the kind " + path, false;
+    container->flags |= AVFMT_FLAG_BITEXACT;
+    if (!openVideo(s, error) || !openAudio(error)) {
+        freeAll();
+        return false;
+    }
+    int result = avio_open(&container->pb, path.c_str(), AVIO_FLAG_WRITE);
+    if (result < 0) {
+        error = "cannot write " + path + ": " + avError(result);
+        freeAll();
+        return false;
+    }
+    AVDictionary* muxing = nullptr;
+    if (std::strcmp(container->oformat->name, "mp4") == 0) av_dict_set(&muxing, "movflags", "+faststart", 0);
+    result = avformat_write_header(container, &muxing);
+    av_dict_free(&muxing);
+    if (result < 0) {
+        error = "cannot write " + path + ": " + avError(result);
+        freeAll();
+        return false;
+    }
+    return true;
+}
+
+bool movieOpen() { return container != nullptr; }
+
+bool writeMovieFrame(const Uint8* pixels, const SDL_Color* palette, bool sameAsPrevious) {
+    if (!sameAsPrevious || videoFrames == 0) {
+        uint32_t colours[256];
+        for (int i = 0; i < 256; ++i) {
+            const uint8_t rgb0[4] = {palette[i].r, palette[i].g, palette[i].b, 0};
+            std::memcpy(&colours[i], rgb0, 4);
+        }
+        const size_t rowBytes = size_t(prescaledWidth) * 4;
+        for (int y = 0; y < kHeight; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(&prescaled[size_t(y) * prescale * rowBytes]);
+            uint32_t* out = row;
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t colour = colours[pixels[y * kWidth + x]];
+                for (int k = 0; k < prescale; ++k) *out++ = colour;
+            }
+            for (int k = 1; k < prescale; ++k) std::memcpy(row + size_t(k) * prescaledWidth, row, rowBytes);
+        }
+        if (av_frame_make_writable(picture) < 0) return false;
+        const uint8_t* source[1] = {prescaled.data()};
+        const int sourceStride[1] = {int(rowBytes)};
+        sws_scale(converter, source, sourceStride, 0, prescaledHeight, picture->data, picture->linesize);
+    }
+    picture->pts = videoFrames++;
+    return encode(video, videoStream, picture);
+}
+
+bool writeMovieSound(const int16_t* samples, size_t frames) {
+    for (size_t i = 0; i < frames; ++i) {
+        pendingLeft.push_back(float(samples[2 * i]) / 32768.0f);
+        pendingRight.push_back(float(samples[2 * i + 1]) / 32768.0f);
+    }
+    while (pendingLeft.size() >= size_t(audio->frame_size))
+        if (!encodePendingSound(audio->frame_size)) return false;
+    return true;
+}
+
+bool closeMovie(std::string& error) {
+    bool ok = true;
+    if (!pendingLeft.empty()) ok = encodePendingSound(int(pendingLeft.size()));
+    ok = encode(video, videoStream, nullptr) && ok;
+    ok = encode(audio, audioStream, nullptr) && ok;
+    ok = av_write_trailer(container) == 0 && ok;
+    ok = avio_closep(&container->pb) == 0 && ok;
+    if (!ok) error = "could not complete " + outputPath;
+    freeAll();
+    return ok;
+}
+
+void discardMovie() {
+    freeAll();
+    std::remove(outputPath.c_str());
+}
+
+}  // namespace capture

@@ -1,0 +1,29 @@
+// The capture's command line.
+#pragma once
+#include <string>
+
+namespace capture {
+
+enum class Aspect { FourThree, Square };
+
+struct Options {
+    std::string output;        // .mp4 or .mkv
+    std::string assets;        // folder to run in; empty: the working directory
+    int fps = 60;
+    Aspect aspect = Aspect::FourThree;
+    int scale = 4;             // pixel size for the square aspect
+    unsigned int seed = 1;
+    int startOrder = 0;
+    int stopOrder = -1;        // -1: run to the show's own end
+    std::string framesDir;     // every frame as a paletted PNG
+    std::string wavFile;
+    std::string logFile;
+    bool help = false;
+};
+
+// Fills `options` from argv; on a bad command line returns false with one
+// line in `error`.
+bool parseOptions(int argc, char** argv, Options& options, std::string& error);
+const char* usageText();
+
+}  // namespace capture

@@ -59,6 +59,7 @@ int lastError = FMOD_ERR_NONE;
 float reportedVersion = 3.61f;
 Output requestedOutput = Output::Automatic;
 Output output = Output::Automatic;
+int startOrder = 0;
 bool initialised = false;
 bool deviceOpen = false;
 std::vector<FMUSIC_MODULE*> loadedSongs;
@@ -278,6 +279,7 @@ bool FMUSIC_PlaySong(FMUSIC_MODULE* song) {
     }
     std::lock_guard lock(mixing);
     if (fresh) std::swap(song->player, fresh);  // the used player goes with `fresh`, after the lock
+    if (startOrder != 0) song->player->set_position_order_row(startOrder, 0);
     song->played = true;
     playing = song;
     framesRendered = 0;
@@ -313,6 +315,8 @@ int FMUSIC_GetRow(FMUSIC_MODULE* song) {
 namespace songplayer {
 
 void setOutput(Output o) { requestedOutput = o; }
+
+void setStartOrder(int order) { startOrder = order; }
 
 Output activeOutput() { return initialised ? output : requestedOutput; }
 

@@ -42,6 +42,9 @@ enum class Output {
 void setOutput(Output output);
 Output activeOutput();  // valid after FSOUND_Init
 
+// The order at which FMUSIC_PlaySong starts the song (normally 0).
+void setStartOrder(int order);
+
 // Offline output: mix the playing song up to `frameCount` stereo frames
 // since it started, handing every rendered block to `sink` (may be null).
 // The position reported afterwards is the one at the last rendered frame.

@@ -17,6 +17,12 @@
 
 namespace {
 
+// Output names are taken from where the capture was started, also when it
+// runs in another asset folder.
+void anchor(std::string& path, const std::string& startFolder) {
+    if (!path.empty() && path[0] != '/') path = startFolder + "/" + path;
+}
+
 [[noreturn]] void fail(const std::string& message) {
     std::fprintf(stderr, "glimmerhorn-capture: %s\n", message.c_str());
     std::exit(1);
@@ -36,6 +42,12 @@ int main(int argc, char** argv) {
         std::fputs(capture::usageText(), stdout);
         return 0;
     }
+    if (!options.assets.empty()) {
+        char folder[4096];
+        if (!getcwd(folder, sizeof folder)) fail(std::string("cannot tell the working folder: ") + std::strerror(errno));
+        for (std::string* path : {&options.output, &options.framesDir, &options.wavFile, &options.logFile})
+            anchor(*path, folder);
+    }
     if (!options.assets.empty() && chdir(options.assets.c_str()) != 0)
         fail("cannot enter the asset folder " + options.assets + ": " + std::strerror(errno));
     capture::SongFacts facts;
@@ -49,6 +61,7 @@ int main(int argc, char** argv) {
     if (!capture::startRecording(*vp, options, facts, error)) fail(error);
     setPlatform(vp);
     songplayer::setOutput(songplayer::Output::Offline);
+    songplayer::setStartOrder(options.startOrder);
     std::atexit(finishAtExit);
 
     showMain();

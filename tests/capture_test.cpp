@@ -319,6 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommand{"fpsNotANumber", "--fps=fast out.mp4", "--fps needs a whole number"},
                       BadCommand{"missingValue", "out.mp4 --seed", "--seed needs a number"},
                       BadCommand{"badAspect", "--aspect 16:9 out.mp4", "--aspect must be"},
+                      BadCommand{"unknownPreset", "--preset quick out.mp4", "--preset must be one of"},
                       BadCommand{"scaleWithoutSquare", "--scale 3 out.mp4", "--scale needs --aspect square"},
                       BadCommand{"stopBeforeStart", "--start-order 12 --stop-order 12 out.mp4", "--stop-order must be above"},
                       BadCommand{"startPastTheSong", "--start-order 16 out.mp4", "past the song's last order 15"},

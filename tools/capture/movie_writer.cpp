@@ -1,5 +1,7 @@
 #include "capture/movie_writer.h"
 
+#include "capture/picture_scaler.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -9,7 +11,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace capture {
@@ -26,15 +27,10 @@ AVCodecContext* video = nullptr;
 AVCodecContext* audio = nullptr;
 AVStream* videoStream = nullptr;
 AVStream* audioStream = nullptr;
-SwsContext* converter = nullptr;
 AVFrame* picture = nullptr;   // the converted frame, reused while the content stays
 AVFrame* soundFrame = nullptr;
 std::string outputPath;
 
-// The frame scaled up by whole pixels, as RGB0, before conversion.
-int prescale = 1;
-int prescaledWidth = 0, prescaledHeight = 0;
-std::vector<uint8_t> prescaled;
 int64_t videoFrames = 0;
 
 // Sound waits here, as float planes, until a whole encoder frame is there.
@@ -48,8 +44,6 @@ std::string avError(int code) {
 }
 
 void freeAll() {
-    sws_freeContext(converter);
-    converter = nullptr;
     av_frame_free(&picture);
     av_frame_free(&soundFrame);
     avcodec_free_context(&video);
@@ -60,7 +54,6 @@ void freeAll() {
         container = nullptr;
     }
     videoStream = audioStream = nullptr;
-    prescaled.clear();
     pendingLeft.clear();
     pendingRight.clear();
     videoFrames = soundSamples = 0;
@@ -114,7 +107,7 @@ bool openVideo(const MovieSettings& s, std::string& error) {
     if (container->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* settings = nullptr;
     if (std::strcmp(codec->name, "libx264") == 0) {
-        av_dict_set(&settings, "preset", "veryfast", 0);
+        av_dict_set(&settings, "preset", s.preset.c_str(), 0);
         av_dict_set(&settings, "tune", "animation", 0);
         av_dict_set(&settings, "crf", "18", 0);
     }
@@ -134,18 +127,7 @@ bool openVideo(const MovieSettings& s, std::string& error) {
     picture->height = height;
     if (av_frame_get_buffer(picture, 0) < 0) return error = "out of memory", false;
 
-    // Square pixels: the prescaled frame is the picture. The monitor: the
-    // smallest whole-pixel size that covers 1440x1080, smoothed down to it.
-    prescale = s.aspect == Aspect::Square ? s.scale : (kMonitorHeight + kHeight - 1) / kHeight;
-    prescaledWidth = kWidth * prescale;
-    prescaledHeight = kHeight * prescale;
-    prescaled.assign(size_t(prescaledWidth) * prescaledHeight * 4, 0);
-    converter = sws_getContext(prescaledWidth, prescaledHeight, AV_PIX_FMT_RGB0, width, height, AV_PIX_FMT_YUV420P,
-                               s.aspect == Aspect::Square ? SWS_POINT : SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr,
-                               nullptr);
-    if (!converter) return error = "cannot set up the picture conversion", false;
-    const int* fullToBt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(converter, sws_getCoefficients(SWS_CS_DEFAULT), 1, fullToBt709, 0, 0, 1 << 16, 1 << 16);
+    setupScaler(width, height);
     return true;
 }
 
@@ -234,25 +216,8 @@ bool movieOpen() { return container != nullptr; }
 
 bool writeMovieFrame(const Uint8* pixels, const SDL_Color* palette, bool sameAsPrevious) {
     if (!sameAsPrevious || videoFrames == 0) {
-        uint32_t colours[256];
-        for (int i = 0; i < 256; ++i) {
-            const uint8_t rgb0[4] = {palette[i].r, palette[i].g, palette[i].b, 0};
-            std::memcpy(&colours[i], rgb0, 4);
-        }
-        const size_t rowBytes = size_t(prescaledWidth) * 4;
-        for (int y = 0; y < kHeight; ++y) {
-            uint32_t* row = reinterpret_cast<uint32_t*>(&prescaled[size_t(y) * prescale * rowBytes]);
-            uint32_t* out = row;
-            for (int x = 0; x < kWidth; ++x) {
-                const uint32_t colour = colours[pixels[y * kWidth + x]];
-                for (int k = 0; k < prescale; ++k) *out++ = colour;
-            }
-            for (int k = 1; k < prescale; ++k) std::memcpy(row + size_t(k) * prescaledWidth, row, rowBytes);
-        }
         if (av_frame_make_writable(picture) < 0) return false;
-        const uint8_t* source[1] = {prescaled.data()};
-        const int sourceStride[1] = {int(rowBytes)};
-        sws_scale(converter, source, sourceStride, 0, prescaledHeight, picture->data, picture->linesize);
+        scaleFrame(pixels, palette, picture->data, picture->linesize);
     }
     picture->pts = videoFrames++;
     return encode(video, videoStream, picture);
@@ -268,14 +233,13 @@ bool writeMovieSound(const int16_t* samples, size_t frames) {
     return true;
 }
 
-bool closeMovie(std::string& error) {
+bool closeMovie() {
     bool ok = true;
     if (!pendingLeft.empty()) ok = encodePendingSound(int(pendingLeft.size()));
     ok = encode(video, videoStream, nullptr) && ok;
     ok = encode(audio, audioStream, nullptr) && ok;
     ok = av_write_trailer(container) == 0 && ok;
     ok = avio_closep(&container->pb) == 0 && ok;
-    if (!ok) error = "could not complete " + outputPath;
     freeAll();
     return ok;
 }

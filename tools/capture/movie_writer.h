@@ -15,6 +15,7 @@ struct MovieSettings {
     int fps = 60;
     Aspect aspect = Aspect::FourThree;
     int scale = 4;
+    std::string preset = "superfast";  // libx264's speed against size
 };
 
 // The picture size in the movie for these settings.
@@ -30,7 +31,7 @@ bool writeMovieFrame(const Uint8* pixels, const SDL_Color* palette, bool sameAsP
 // Appends interleaved stereo 16-bit samples.
 bool writeMovieSound(const int16_t* samples, size_t frames);
 // Flushes the encoders and completes the file; also frees everything.
-bool closeMovie(std::string& error);
+bool closeMovie();
 // Frees everything and removes the file (for a run that captured nothing).
 void discardMovie();
 

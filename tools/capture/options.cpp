@@ -1,6 +1,8 @@
 #include "capture/options.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <climits>
 #include <cstdlib>
 
@@ -30,6 +32,7 @@ const char* usageText() {
            "  --aspect 4:3       the 4:3 monitor, 1440x1080 (default)\n"
            "  --aspect square    square pixels, N times 320x200 (see --scale)\n"
            "  --scale N          pixel size for --aspect square (default 4)\n"
+           "  --preset NAME      libx264 preset, ultrafast to veryslow (default superfast)\n"
            "  --seed N           random seed (default 1)\n"
            "  --start-order N    start the song at order N\n"
            "  --stop-order N     stop once the song reaches order N\n"
@@ -54,7 +57,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     };
     std::string aspect;
     Text texts[] = {{"--assets", &o.assets}, {"--aspect", &aspect}, {"--frames", &o.framesDir},
-                    {"--wav", &o.wavFile},   {"--log", &o.logFile}};
+                    {"--wav", &o.wavFile},   {"--log", &o.logFile},    {"--preset", &o.preset}};
 
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -112,6 +115,12 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         o.aspect = Aspect::Square;
     else
         return error = "--aspect must be 4:3 or square, not '" + aspect + "'", false;
+    static const std::string presets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+                                          "medium",    "slow",      "slower",   "veryslow"};
+    if (std::find(std::begin(presets), std::end(presets), o.preset) == std::end(presets))
+        return error = "--preset must be one of ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, veryslow, not '" +
+                       o.preset + "'",
+               false;
     if (scale.given && o.aspect != Aspect::Square) return error = "--scale needs --aspect square", false;
     if (fps.given) o.fps = int(fps.value);
     if (scale.given) o.scale = int(scale.value);

@@ -140,7 +140,7 @@ bool startRecording(VirtualPlatform& vp, const Options& o, const SongFacts& fact
     platform = &vp;
     options = o;
     nextFrameMoment.order = o.startOrder;
-    MovieSettings settings{o.fps, o.aspect, o.scale};
+    MovieSettings settings{o.fps, o.aspect, o.scale, o.preset};
     if (!openSideFiles(error) || !openMovie(o.output, settings, error)) return false;
     recording = true;
     vp.keepFrames = false;
@@ -160,19 +160,15 @@ bool finishRecording() {
     platform->onFrame = nullptr;
     platform->setAudioSink(nullptr, nullptr);
 
-    std::string error;
-    bool ok = !writeFailed;
-    if (nextFrame == 0) {
+    if (nextFrame == 0)
         discardMovie();
-    } else if (!closeMovie(error)) {
+    else if (!closeMovie())
         failed("the movie");
-        ok = false;
-    }
-    if (wav.isOpen() && !wav.close()) ok = false, failed("the WAV file");
-    if (logFile && std::fclose(logFile) != 0) ok = false, failed("the log");
+    if (wav.isOpen() && !wav.close()) failed("the WAV file");
+    if (logFile && std::fclose(logFile) != 0) failed("the log");
     logFile = nullptr;
-    endProgress(nextFrame, platform->fps(), ok ? nullptr : failedOutput);
-    return ok;
+    endProgress(nextFrame, platform->fps(), writeFailed ? failedOutput : nullptr);
+    return !writeFailed;
 }
 
 }  // namespace capture

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,39 +18,26 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <libopenmpt/libopenmpt.hpp>
+
 #include "support/show_fixture.h"
-#include "xm/xm_writer.h"
 
 namespace {
 
 const std::string kCapture = std::string(ASSET_DIR) + "/glimmerhorn-capture";
 
-// A show folder with only what the shell itself loads: the end picture and
-// a song of 16 short orders (0.48 s each) that restarts at order 0.
-constexpr int kOrders = 16;
+// The show's own folder, as built; the song's orders are read from it.
+const std::string kShow = ASSET_DIR;
 
-Uint8 endPixel(int x, int y) { return Uint8((x / 8 + y / 8 * 3) % 200 + 20); }
-
-void makeShowFolder(const ScratchDir& dir) {
-    ASSERT_TRUE(savePicture(dir.file("endansi.bmp"), 320, 200, endPixel, distinctColour));
-    xm::Module song;
-    song.channels = 2;
-    song.speed = 3;
-    xm::Instrument tone;
-    xm::Sample wave;
-    for (int i = 0; i < 64; ++i) wave.data.push_back(int16_t(i < 32 ? 12000 : -12000));
-    wave.loop = xm::Sample::Forward;
-    wave.loopLength = 64;
-    tone.samples.push_back(wave);
-    song.instruments.push_back(tone);
-    for (int p = 0; p < kOrders; ++p) {
-        xm::Pattern pattern(8, 2);
-        pattern.at(0, 0).note = uint8_t(37 + p);
-        pattern.at(0, 0).instrument = 1;
-        song.patterns.push_back(pattern);
-        song.orders.push_back(uint8_t(p));
+int lastOrder() {
+    std::ifstream file(kShow + "/intro.xm", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::ostringstream quiet;
+    try {
+        return openmpt::module(bytes, quiet).get_num_orders() - 1;
+    } catch (const std::exception&) {
+        return -1;
     }
-    ASSERT_TRUE(xm::writeFile(song, dir.file("intro.xm")));
 }
 
 struct CaptureRun {
@@ -66,7 +54,7 @@ std::string slurp(const std::string& path) {
 
 CaptureRun capture(const ScratchDir& dir, const std::string& args) {
     const std::string errFile = dir.file("capture.err");
-    const std::string command = "'" + kCapture + "' --assets '" + dir.path() + "' " + args + " 2> '" + errFile + "'";
+    const std::string command = "'" + kCapture + "' --assets '" + kShow + "' " + args + " 2> '" + errFile + "'";
     int raw = std::system(command.c_str());
     CaptureRun r;
     if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
@@ -215,10 +203,9 @@ void expectConsistent(const MovieFacts& m, const std::vector<LogLine>& log, long
 
 TEST(CaptureTest, StopOrderEndsTheFilesWhenTheSongGetsThere) {
     ScratchDir dir;
-    makeShowFolder(dir);
-    CaptureRun r = capture(dir, "--aspect square --scale 2 --fps 30 --start-order 11 --stop-order 13 --log run.log --wav run.wav out.mp4");
+    CaptureRun r = capture(dir, "--aspect square --scale 2 --fps 30 --stop-order 1 --log run.log --wav run.wav out.mp4");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("seed 1"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("seed 1,"), std::string::npos) << r.err;
 
     const std::vector<LogLine> log = readLog(dir.file("run.log"));
     const MovieFacts m = probe(dir.file("out.mp4"));
@@ -226,68 +213,81 @@ TEST(CaptureTest, StopOrderEndsTheFilesWhenTheSongGetsThere) {
     EXPECT_EQ(m.width, 640);
     EXPECT_EQ(m.height, 400);
     EXPECT_TRUE(wavHasSound(dir.file("run.wav")));
-    // Two orders of 0.48 s, ended on the first frame that hears order 13.
-    EXPECT_EQ(log.front().order, 11);
-    EXPECT_EQ(log.back().order, 12);
-    EXPECT_NEAR(double(log.size()), 0.96 * 30, 2);
-    EXPECT_EQ(log.back().scene, "showMain");
+    // The whole of order 0, up to the first frame that hears order 1.
+    EXPECT_EQ(log.front().order, 0);
+    EXPECT_EQ(log.front().row, 0);
+    EXPECT_EQ(log.back().order, 0);
+    EXPECT_GE(log.back().row, 60);
 }
 
 TEST(CaptureTest, StartNearTheEndRunsToTheShowsOwnExit) {
     ScratchDir dir;
-    makeShowFolder(dir);
-    CaptureRun r = capture(dir, "--start-order 14 --log run.log --wav run.wav out.mkv");
+    const int last = lastOrder();
+    ASSERT_GT(last, 10);
+    CaptureRun r = capture(dir, "--fps 30 --start-order " + std::to_string(last) +
+                                    " --frames frames --log run.log --wav run.wav out.mkv");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<LogLine> log = readLog(dir.file("run.log"));
     const MovieFacts m = probe(dir.file("out.mkv"));
-    expectConsistent(m, log, wavSampleFrames(dir.file("run.wav")), 60);
+    expectConsistent(m, log, wavSampleFrames(dir.file("run.wav")), 30);
     EXPECT_EQ(m.width, 1440);
     EXPECT_EQ(m.height, 1080);
-    // The end wait lasts until the song has wrapped round to order 0, and
-    // looks at the order every 100 ms.
-    EXPECT_EQ(log.front().order, 14);
-    const auto wrapped = std::find_if(log.begin(), log.end(), [](const LogLine& l) { return l.order == 0; });
+    // The end picture stays until the song has wrapped round to an order of
+    // 10 or less; the end wait looks every 100 ms.
+    EXPECT_EQ(log.front().order, last);
+    const auto wrapped = std::find_if(log.begin(), log.end(), [](const LogLine& l) { return l.order <= 10; });
     ASSERT_NE(wrapped, log.end());
-    EXPECT_EQ(wrapped[-1].order, 15);
-    EXPECT_LE(log.end() - wrapped, 6);
-    EXPECT_NEAR(double(wrapped - log.begin()), 0.96 * 60, 2);
+    EXPECT_LE(log.end() - wrapped, 3);
+    EXPECT_EQ(log.back().scene, "showMain");
+
+    // The last frame is the end picture, index for index, with its palette.
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame%06zu.png", log.size() - 1);
+    const PalettedPicture shown = readPng(dir.file("frames") + name);
+    SDL_Surface* end = SDL_LoadBMP((kShow + "/endansi.bmp").c_str());
+    ASSERT_NE(end, nullptr);
+    ASSERT_EQ(shown.width, 320);
+    ASSERT_EQ(shown.height, 200);
+    ASSERT_EQ(shown.palette.size(), 256u);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            ASSERT_EQ(shown.pixels[y * 320 + x], static_cast<const Uint8*>(end->pixels)[y * end->pitch + x]) << x << "," << y;
+    for (int i = 0; i < end->format->palette->ncolors; ++i) {
+        const SDL_Color c = end->format->palette->colors[i];
+        EXPECT_EQ(shown.palette[i].red, c.r);
+        EXPECT_EQ(shown.palette[i].green, c.g);
+        EXPECT_EQ(shown.palette[i].blue, c.b);
+    }
+    SDL_FreeSurface(end);
+    std::snprintf(name, sizeof name, "/frame%06zu.png", log.size());
+    EXPECT_TRUE(slurp(dir.file("frames") + name).empty()) << "one picture per frame";
 }
 
-TEST(CaptureTest, SameOptionsGiveTheSameFramesAndSound) {
+// The noise scene draws with the show's random numbers.
+TEST(CaptureTest, SameSeedGivesTheSameFramesAndSound) {
     ScratchDir dir;
-    makeShowFolder(dir);
-    const std::string options = "--aspect square --scale 1 --start-order 14 --seed 7 ";
-    for (const char* run : {"a", "b"}) {
-        const std::string r = run;
-        CaptureRun result = capture(dir, options + "--frames " + r + " --wav " + r + ".wav " + r + ".mp4");
+    const std::string noise = "--aspect square --scale 1 --fps 20 --start-order 66 --stop-order 67 ";
+    for (const char* run : {"a", "b", "c"}) {
+        const std::string name = run;
+        const std::string seed = name == "c" ? "8" : "7";
+        CaptureRun result = capture(dir, noise + "--seed " + seed + " --frames " + name + " --wav " + name + ".wav " + name + ".mp4");
         ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_NE(result.err.find("seed 7"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("seed " + seed + ","), std::string::npos) << result.err;
     }
     EXPECT_EQ(slurp(dir.file("a.wav")), slurp(dir.file("b.wav")));
     EXPECT_TRUE(wavHasSound(dir.file("a.wav")));
-    const long frames = wavSampleFrames(dir.file("a.wav")) * 60 / 44100;
+    const long frames = wavSampleFrames(dir.file("a.wav")) * 20 / 44100;
     ASSERT_GT(frames, 10);
+    long differentWithOtherSeed = 0;
     char name[32];
-    for (long n = 0; n <= frames; ++n) {
+    for (long n = 0; n < frames; ++n) {
         std::snprintf(name, sizeof name, "/frame%06ld.png", n);
         const std::string a = slurp(dir.file("a") + name);
-        EXPECT_EQ(a.empty(), n == frames) << name;
+        ASSERT_FALSE(a.empty()) << name;
         EXPECT_EQ(a, slurp(dir.file("b") + name)) << name;
+        differentWithOtherSeed += a != slurp(dir.file("c") + name);
     }
-    // The last frame is the end picture, index for index, with its palette.
-    std::snprintf(name, sizeof name, "/frame%06ld.png", frames - 1);
-    const PalettedPicture last = readPng(dir.file("a") + name);
-    ASSERT_EQ(last.width, 320);
-    ASSERT_EQ(last.height, 200);
-    ASSERT_EQ(last.palette.size(), 256u);
-    for (int y = 0; y < 200; y += 7)
-        for (int x = 0; x < 320; x += 5) ASSERT_EQ(last.pixels[y * 320 + x], endPixel(x, y)) << x << "," << y;
-    for (int i = 0; i < 256; ++i) {
-        const SDL_Color c = distinctColour(i);
-        EXPECT_EQ(last.palette[i].red, c.r);
-        EXPECT_EQ(last.palette[i].green, c.g);
-        EXPECT_EQ(last.palette[i].blue, c.b);
-    }
+    EXPECT_GT(differentWithOtherSeed, frames / 2);
 }
 
 struct BadCommand {
@@ -302,8 +302,9 @@ class CaptureRefusesTest : public ::testing::TestWithParam<BadCommand> {};
 
 TEST_P(CaptureRefusesTest, WithOneClearLineAndStatusOne) {
     ScratchDir dir;
-    makeShowFolder(dir);
-    CaptureRun r = capture(dir, GetParam().args);
+    std::string args = GetParam().args;
+    if (size_t at = args.find("LAST+1"); at != std::string::npos) args.replace(at, 6, std::to_string(lastOrder() + 1));
+    CaptureRun r = capture(dir, args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("glimmerhorn-capture: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
@@ -322,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommand{"unknownPreset", "--preset quick out.mp4", "--preset must be one of"},
                       BadCommand{"scaleWithoutSquare", "--scale 3 out.mp4", "--scale needs --aspect square"},
                       BadCommand{"stopBeforeStart", "--start-order 12 --stop-order 12 out.mp4", "--stop-order must be above"},
-                      BadCommand{"startPastTheSong", "--start-order 16 out.mp4", "past the song's last order 15"},
+                      BadCommand{"startPastTheSong", "--start-order LAST+1 out.mp4", "past the song's last order"},
                       BadCommand{"unwritableOutput", "/nonexistent-folder/out.mp4", "cannot write /nonexistent-folder/out.mp4"},
                       BadCommand{"unwritableWav", "--wav /nonexistent-folder/a.wav out.mp4", "cannot write /nonexistent-folder/a.wav"}),
     [](const auto& info) { return std::string(info.param.name); });

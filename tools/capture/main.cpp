@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,10 @@ void anchor(std::string& path, const std::string& startFolder) {
 // The show leaves through exit() as often as by returning: whichever way,
 // the files are completed.
 void finishAtExit() { capture::finishRecording(); }
+
+// Ctrl-C ends the capture at the next frame with complete files. (The video
+// library leaves handlers that are already set alone.)
+void interrupt(int) { capture::interruptRecording(); }
 
 }  // namespace
 
@@ -63,6 +68,8 @@ int main(int argc, char** argv) {
     songplayer::setOutput(songplayer::Output::Offline);
     songplayer::setStartOrder(options.startOrder);
     std::atexit(finishAtExit);
+    std::signal(SIGINT, interrupt);
+    std::signal(SIGTERM, interrupt);
 
     showMain();
     return capture::finishRecording() ? 0 : 1;

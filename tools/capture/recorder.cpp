@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +42,7 @@ uint64_t soundReceived = 0, soundConsumed = 0;
 
 WavFile wav;
 std::FILE* logFile = nullptr;
+volatile std::sig_atomic_t interrupted = 0;
 bool writeFailed = false;
 const char* failedOutput = nullptr;
 
@@ -111,6 +112,10 @@ void timePassed(uint64_t now) {
     while ((nextFrame + 1) * frame <= now) writeFrame();
     nextFrameMoment = momentNow();
     showProgress(nextFrameMoment.order, nextFrame);
+    if (interrupted) {
+        finishRecording();
+        std::exit(130);
+    }
     if (writeFailed || (options.stopOrder >= 0 && nextFrameMoment.order >= options.stopOrder)) {
         bool ok = finishRecording();
         std::exit(ok ? 0 : 1);
@@ -152,6 +157,8 @@ bool startRecording(VirtualPlatform& vp, const Options& o, const SongFacts& fact
     startProgress(o, facts, width, height);
     return true;
 }
+
+void interruptRecording() { interrupted = 1; }
 
 bool finishRecording() {
     if (!recording) return true;

@@ -20,6 +20,9 @@ namespace capture {
 // Opens every output and hooks the recorder into `vp`; false with one line
 // in `error` when an output cannot be written.
 bool startRecording(VirtualPlatform& vp, const Options& options, const SongFacts& facts, std::string& error);
+// Asks the recorder to stop at the next frame boundary, completing the
+// files, and to exit with status 130. Safe in a signal handler.
+void interruptRecording();
 // Completes every file and prints the summary; true if all was written.
 // Safe to call more than once: only the first call does anything.
 bool finishRecording();

@@ -72,12 +72,12 @@ const char* const kDark = "Dm C Bb A";
 const char* const kBright = "C G Am F";
 
 enum Flags : unsigned {
-    kCrash = 1,   // crash cymbal on the first row of the section
-    kZap = 2,     // falling sweep on the first row of the section
-    kFill = 4,    // snare fill in the last bar of the section
-    kRiser = 8,   // noise riser into the next section
-    kEcho = 16,   // lead echoed three rows later, panned left
-    kEnding = 32  // everything released in the last bar
+    kStartCrash = 1,  // crash cymbal on the first row of the section
+    kStartZap = 2,    // falling sweep on the first row of the section
+    kEndFill = 4,     // snare fill in the last bar of the section
+    kEndRiser = 8,    // noise riser into the next section
+    kLeadEcho = 16,   // lead echoed three rows later, panned left
+    kEndRelease = 32  // everything released in the last bar
 };
 
 struct Section {
@@ -96,43 +96,43 @@ const std::vector<Section>& arrangement() {
     static const std::vector<Section> sections = {
         // opening under the wipes and the ship
         {0, 1, kHome, Kit::None, Bass::Off, 40, Arp::Off, {}, 0},
-        {2, 3, kHome, Kit::None, Bass::Off, 44, Arp::Eighth, {}, kRiser},
+        {2, 3, kHome, Kit::None, Bass::Off, 44, Arp::Eighth, {}, kEndRiser},
         // build through the logos and the slideshow
-        {4, 7, kHome, Kit::Pulse, Bass::Whole, 44, Arp::Sixteenth, {}, kCrash},
+        {4, 7, kHome, Kit::Pulse, Bass::Whole, 44, Arp::Sixteenth, {}, kStartCrash},
         {8, 11, kHome, Kit::Steady, Bass::Offbeat, 42, Arp::Sixteenth, {}, 0},
-        {12, 15, kLift, Kit::FourFloor, Bass::Offbeat, 40, Arp::Eighth, {kThemeB1, kThemeB2}, kCrash},
-        {16, 17, kHome, Kit::Full, Bass::Drive, 40, Arp::Sixteenth, {}, kCrash},
-        {18, 18, kHome, Kit::None, Bass::Whole, 44, Arp::Eighth, {}, kFill | kRiser},
+        {12, 15, kLift, Kit::FourFloor, Bass::Offbeat, 40, Arp::Eighth, {kThemeB1, kThemeB2}, kStartCrash},
+        {16, 17, kHome, Kit::Full, Bass::Drive, 40, Arp::Sixteenth, {}, kStartCrash},
+        {18, 18, kHome, Kit::None, Bass::Whole, 44, Arp::Eighth, {}, kEndFill | kEndRiser},
         // main theme under the starfield
-        {19, 22, kHome, Kit::Full, Bass::Drive, 36, Arp::Off, {kThemeA1, kThemeA2}, kCrash},
-        {23, 26, kLift, Kit::Full, Bass::Drive, 36, Arp::Eighth, {kThemeB1, kThemeB2}, kCrash},
-        {27, 30, kHome, Kit::Full, Bass::Sync, 36, Arp::Sixteenth, {kThemeA1, kThemeA2}, kCrash},
-        {31, 34, kLift, Kit::Full, Bass::Sync, 36, Arp::Sixteenth, {kThemeB1, kThemeB2}, kCrash | kEcho},
-        {35, 38, kHome, Kit::Full, Bass::Drive, 36, Arp::Sixteenth, {kThemeA1, kThemeA2}, kCrash | kEcho},
-        {39, 39, kHome, Kit::Full, Bass::Drive, 36, Arp::Sixteenth, {}, kFill | kRiser},
+        {19, 22, kHome, Kit::Full, Bass::Drive, 36, Arp::Off, {kThemeA1, kThemeA2}, kStartCrash},
+        {23, 26, kLift, Kit::Full, Bass::Drive, 36, Arp::Eighth, {kThemeB1, kThemeB2}, kStartCrash},
+        {27, 30, kHome, Kit::Full, Bass::Sync, 36, Arp::Sixteenth, {kThemeA1, kThemeA2}, kStartCrash},
+        {31, 34, kLift, Kit::Full, Bass::Sync, 36, Arp::Sixteenth, {kThemeB1, kThemeB2}, kStartCrash | kLeadEcho},
+        {35, 38, kHome, Kit::Full, Bass::Drive, 36, Arp::Sixteenth, {kThemeA1, kThemeA2}, kStartCrash | kLeadEcho},
+        {39, 39, kHome, Kit::Full, Bass::Drive, 36, Arp::Sixteenth, {}, kEndFill | kEndRiser},
         // line bouncer
-        {40, 43, kDark, Kit::Halftime, Bass::Sync, 38, Arp::Sixteenth, {}, kCrash | kZap},
-        {44, 49, kDark, Kit::Halftime, Bass::Sync, 36, Arp::Eighth, {kThemeC1, kThemeC2}, kCrash | kEcho | kFill},
+        {40, 43, kDark, Kit::Halftime, Bass::Sync, 38, Arp::Sixteenth, {}, kStartCrash | kStartZap},
+        {44, 49, kDark, Kit::Halftime, Bass::Sync, 36, Arp::Eighth, {kThemeC1, kThemeC2}, kStartCrash | kLeadEcho | kEndFill},
         // greetings
-        {50, 53, kLift, Kit::FourFloor, Bass::Offbeat, 38, Arp::Eighth, {kThemeB1, kThemeB2}, kCrash},
-        {54, 58, kHome, Kit::Full, Bass::Drive, 36, Arp::Sixteenth, {kThemeA1, kThemeA2}, kCrash | kEcho | kFill},
+        {50, 53, kLift, Kit::FourFloor, Bass::Offbeat, 38, Arp::Eighth, {kThemeB1, kThemeB2}, kStartCrash},
+        {54, 58, kHome, Kit::Full, Bass::Drive, 36, Arp::Sixteenth, {kThemeA1, kThemeA2}, kStartCrash | kLeadEcho | kEndFill},
         // bouncing duck
-        {59, 62, kBright, Kit::Bouncy, Bass::Octave, 32, Arp::Off, {kThemeD1, kThemeD2}, kCrash},
+        {59, 62, kBright, Kit::Bouncy, Bass::Octave, 32, Arp::Off, {kThemeD1, kThemeD2}, kStartCrash},
         // picture pair: a breakdown
-        {63, 64, kHome, Kit::None, Bass::Whole, 44, Arp::Off, {kThemeA1, kThemeA2}, kZap | kEcho | kRiser},
+        {63, 64, kHome, Kit::None, Bass::Whole, 44, Arp::Off, {kThemeA1, kThemeA2}, kStartZap | kLeadEcho | kEndRiser},
         // noise
-        {65, 67, kDark, Kit::Breakbeat, Bass::Drive, 32, Arp::Sixteenth, {}, kCrash | kRiser},
+        {65, 67, kDark, Kit::Breakbeat, Bass::Drive, 32, Arp::Sixteenth, {}, kStartCrash | kEndRiser},
         // mosaic
-        {68, 69, kHome, Kit::Steady, Bass::Drive, 0, Arp::Sixteenth, {}, kZap},
+        {68, 69, kHome, Kit::Steady, Bass::Drive, 0, Arp::Sixteenth, {}, kStartZap},
         // Julia-set flight: the themes once more, everything in
-        {70, 71, kHome, Kit::Full, Bass::Drive, 36, Arp::Sixteenth, {kThemeA1, kThemeA2}, kCrash | kEcho},
-        {72, 73, kLift, Kit::Full, Bass::Sync, 36, Arp::Sixteenth, {kThemeB1, kThemeB2}, kCrash | kEcho},
-        {74, 76, kHome, Kit::Full, Bass::Drive, 36, Arp::Sixteenth, {kThemeA1, kThemeA2}, kCrash | kEcho | kFill},
+        {70, 71, kHome, Kit::Full, Bass::Drive, 36, Arp::Sixteenth, {kThemeA1, kThemeA2}, kStartCrash | kLeadEcho},
+        {72, 73, kLift, Kit::Full, Bass::Sync, 36, Arp::Sixteenth, {kThemeB1, kThemeB2}, kStartCrash | kLeadEcho},
+        {74, 76, kHome, Kit::Full, Bass::Drive, 36, Arp::Sixteenth, {kThemeA1, kThemeA2}, kStartCrash | kLeadEcho | kEndFill},
         // Lissajous curve
-        {77, 78, kBright, Kit::Steady, Bass::Whole, 40, Arp::Off, {kThemeD1, kThemeD2}, kCrash},
+        {77, 78, kBright, Kit::Steady, Bass::Whole, 40, Arp::Off, {kThemeD1, kThemeD2}, kStartCrash},
         // outro over the end picture, then the song restarts at order 4
-        {79, 80, kHome, Kit::None, Bass::Whole, 40, Arp::Eighth, {kOutroA1, {}}, kZap},
-        {81, 81, "Am", Kit::None, Bass::Whole, 40, Arp::Off, {}, kEnding},
+        {79, 80, kHome, Kit::None, Bass::Whole, 40, Arp::Eighth, {kOutroA1, {}}, kStartZap},
+        {81, 81, "Am", Kit::None, Bass::Whole, 40, Arp::Off, {}, kEndRelease},
     };
     return sections;
 }
@@ -265,7 +265,7 @@ xm::Pattern composePattern(const Section& s, int order) {
     const std::vector<Chord> chords = parseProgression(s.progression);
     const bool first = order == s.first, last = order == s.last;
 
-    drums(p, s.kit, last && (s.flags & kFill));
+    drums(p, s.kit, last && (s.flags & kEndFill));
     if (s.bass == Bass::Off) release(p, 0, kBassCh);
     bassLine(p, chords, s.bass);
     if (s.padVolume > 0) padChords(p, chords, s.padVolume);
@@ -274,16 +274,16 @@ xm::Pattern composePattern(const Section& s, int order) {
 
     const Melody* lead = s.lead.empty() ? nullptr : &s.lead[(order - s.first) % s.lead.size()];
     if (lead && lead->notes) {
-        melody(p, *lead, s.flags & kEcho);
+        melody(p, *lead, s.flags & kLeadEcho);
     } else {
         release(p, 0, kLeadCh);
         release(p, 0, kEchoCh);
     }
 
-    if (first && (s.flags & kCrash)) put(p, 0, kCrashCh, noteNumber("c4"), kCrash, 44);
-    if (first && (s.flags & kZap)) put(p, 0, kFxCh, noteNumber("c4"), kZap, 40);
-    if (last && (s.flags & kRiser)) put(p, kRows - 18, kFxCh, noteNumber("c4"), kRiser, 48);
-    if (last && (s.flags & kEnding))
+    if (first && (s.flags & kStartCrash)) put(p, 0, kCrashCh, noteNumber("c4"), kCrash, 44);
+    if (first && (s.flags & kStartZap)) put(p, 0, kFxCh, noteNumber("c4"), kZap, 40);
+    if (last && (s.flags & kEndRiser)) put(p, kRows - 18, kFxCh, noteNumber("c4"), kRiser, 48);
+    if (last && (s.flags & kEndRelease))
         for (int ch : {int(kBassCh), kPadCh + 0, kPadCh + 1, kPadCh + 2, int(kLeadCh), int(kEchoCh)}) release(p, kRows - kBar, ch);
     return p;
 }

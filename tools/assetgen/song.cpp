@@ -54,12 +54,12 @@ struct Melody {
 
 // Themes, one pattern each. A and C sit on "Am F C G" and "Dm C Bb A",
 // B on "F G Em Am", D (played on the pluck) on "C G Am F".
-const Melody kThemeA1 = {"e5/6 d5/2 c5/4 b4/4  c5/6 a4/2 a4/4 c5/4  e5/6 g5/2 e5/4 d5/4  d5/8 b4/4 g4/4", kLead, 48};
-const Melody kThemeA2 = {"e5/6 d5/2 c5/4 e5/4  f5/6 e5/2 c5/4 a4/4  g5/6 e5/2 c5/4 e5/4  d5/12 -/4", kLead, 48};
-const Melody kThemeB1 = {"a5/4 g5/4 f5/4 c5/4  d5/6 b4/2 g5/8  e5/4 g5/4 b5/4 g5/4  a5/16", kLead, 44};
-const Melody kThemeB2 = {"c6/4 a5/4 f5/4 a5/4  b5/6 g5/2 d5/8  e5/6 b4/2 e5/4 g5/4  a5/12 -/4", kLead, 44};
-const Melody kThemeC1 = {"d5/4 f5/4 a5/6 f5/2  e5/4 g5/4 c5/8  d5/4 f5/4 a#4/6 d5/2  c#5/4 e5/4 a4/8", kLead, 46};
-const Melody kThemeC2 = {"a5/6 g5/2 f5/4 d5/4  g5/6 e5/2 c5/8  f5/6 d5/2 a#4/4 d5/4  e5/12 -/4", kLead, 46};
+const Melody kThemeA1 = {"e5/6 d5/2 c5/4 b4/4  c5/6 a4/2 a4/4 c5/4  e5/6 g5/2 e5/4 d5/4  d5/8 b4/4 g4/4", kLead, 52};
+const Melody kThemeA2 = {"e5/6 d5/2 c5/4 e5/4  f5/6 e5/2 c5/4 a4/4  g5/6 e5/2 c5/4 e5/4  d5/12 -/4", kLead, 52};
+const Melody kThemeB1 = {"a5/4 g5/4 f5/4 c5/4  d5/6 b4/2 g5/8  e5/4 g5/4 b5/4 g5/4  a5/16", kLead, 48};
+const Melody kThemeB2 = {"c6/4 a5/4 f5/4 a5/4  b5/6 g5/2 d5/8  e5/6 b4/2 e5/4 g5/4  a5/12 -/4", kLead, 48};
+const Melody kThemeC1 = {"d5/4 f5/4 a5/6 f5/2  e5/4 g5/4 c5/8  d5/4 f5/4 a#4/6 d5/2  c#5/4 e5/4 a4/8", kLead, 50};
+const Melody kThemeC2 = {"a5/6 g5/2 f5/4 d5/4  g5/6 e5/2 c5/8  f5/6 d5/2 a#4/4 d5/4  e5/12 -/4", kLead, 50};
 const Melody kThemeD1 = {"c5/2 e5/2 g5/2 e5/2 c6/4 g5/4  b4/2 d5/2 g5/2 d5/2 b5/4 g5/4  "
                          "a4/2 c5/2 e5/2 c5/2 a5/4 e5/4  f5/2 a5/2 c6/2 a5/2 f5/8", kPluck, 50};
 const Melody kThemeD2 = {"e5/4 g5/2 c6/2 -/2 g5/2 e5/4  d5/4 g5/2 b5/2 -/2 g5/2 d5/4  "
@@ -202,7 +202,7 @@ void bassLine(xm::Pattern& p, const std::vector<Chord>& chords, Bass style) {
         for (int start = 0; start < span; start += kBar) {
             for (BassHit hit : bassFigure(style, span)) {
                 int row = int(c) * span + start + hit.row;
-                put(p, row, kBassCh, root + hit.interval, kBass, 54);
+                put(p, row, kBassCh, root + hit.interval, kBass, 48);
                 if (hit.length < span) release(p, row + hit.length, kBassCh);
             }
             if (style == Bass::Whole) break;

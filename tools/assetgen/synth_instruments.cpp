@@ -46,13 +46,13 @@ void highPass(Signal& s, double rate, double cutoff) {
     }
 }
 
-// Scaled to 90 % of full scale, so every instrument starts from the same level
+// Scaled to 98 % of full scale, so every instrument starts from the same level
 // and the mix is set by sample and note volumes.
 std::vector<int16_t> toPcm(const Signal& s) {
     double peak = 1e-9;
     for (double v : s) peak = std::max(peak, std::fabs(v));
     std::vector<int16_t> pcm(s.size());
-    for (size_t i = 0; i < s.size(); ++i) pcm[i] = int16_t(std::lround(s[i] / peak * 29490.0));
+    for (size_t i = 0; i < s.size(); ++i) pcm[i] = int16_t(std::lround(s[i] / peak * 32000.0));
     return pcm;
 }
 
@@ -261,8 +261,8 @@ std::vector<xm::Instrument> synthInstruments() {
     std::vector<xm::Instrument> all;
     all.push_back(instrument("kick", kick(), kRate, kMiddleC, 64, 128));
     all.push_back(instrument("snare", snare(), kRate, kMiddleC, 52, 128));
-    all.push_back(instrument("closed hat", cymbal(0.07, 60.0, 0x13579BDu), kRate, kMiddleC, 30, 150));
-    all.push_back(instrument("open hat", cymbal(0.35, 9.0, 0x2B3C4D5u), kRate, kMiddleC, 26, 110));
+    all.push_back(instrument("closed hat", cymbal(0.07, 60.0, 0x13579BDu), kRate, kMiddleC, 34, 150));
+    all.push_back(instrument("open hat", cymbal(0.35, 9.0, 0x2B3C4D5u), kRate, kMiddleC, 30, 110));
     all.push_back(instrument("crash", cymbal(1.0, 3.5, 0x3C4D5E6u), kRate, kMiddleC, 30, 128));
 
     xm::Instrument b = instrument("bass", bass(), kRate, kRate / kBassPeriod, 56, 128);

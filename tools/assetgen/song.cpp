@@ -16,7 +16,7 @@ constexpr int kBar = 16;
 constexpr int kRestartOrder = 4;
 
 enum Channel { kKickCh, kSnareCh, kHatCh, kOpenHatCh, kCrashCh, kBassCh, kPadCh, kLeadCh = kPadCh + 3, kEchoCh,
-               kArpCh, kFxCh, kChannels };
+               kArpCh, kRiserCh, kZapCh, kChannels };
 
 // XM effect numbers used by the patterns.
 constexpr uint8_t kTonePortamento = 0x03, kVibrato = 0x04, kSetPanning = 0x08;
@@ -77,7 +77,8 @@ enum Flags : unsigned {
     kEndFill = 4,     // snare fill in the last bar of the section
     kEndRiser = 8,    // noise riser into the next section
     kLeadEcho = 16,   // lead echoed three rows later, panned left
-    kEndRelease = 32  // everything released in the last bar
+    kEndRelease = 32,  // everything released in the last bar
+    kEveryCrash = 64   // crash cymbal on the first row of every order
 };
 
 struct Section {
@@ -111,8 +112,9 @@ const std::vector<Section>& arrangement() {
         {35, 38, kHome, Kit::Full, Bass::Drive, 36, Arp::Sixteenth, {kThemeA1, kThemeA2}, kStartCrash | kLeadEcho},
         {39, 39, kHome, Kit::Full, Bass::Drive, 36, Arp::Sixteenth, {}, kEndFill | kEndRiser},
         // line bouncer
-        {40, 43, kDark, Kit::Halftime, Bass::Sync, 38, Arp::Sixteenth, {}, kStartCrash | kStartZap},
-        {44, 49, kDark, Kit::Halftime, Bass::Sync, 36, Arp::Eighth, {kThemeC1, kThemeC2}, kStartCrash | kLeadEcho | kEndFill},
+        {40, 43, kDark, Kit::Halftime, Bass::Sync, 38, Arp::Sixteenth, {}, kEveryCrash | kStartZap},
+        {44, 49, kDark, Kit::Halftime, Bass::Sync, 36, Arp::Eighth, {kThemeC1, kThemeC2},
+         kEveryCrash | kLeadEcho | kEndFill},
         // greetings
         {50, 53, kLift, Kit::FourFloor, Bass::Offbeat, 38, Arp::Eighth, {kThemeB1, kThemeB2}, kStartCrash},
         {54, 58, kHome, Kit::Full, Bass::Drive, 36, Arp::Sixteenth, {kThemeA1, kThemeA2}, kStartCrash | kLeadEcho | kEndFill},
@@ -275,16 +277,19 @@ xm::Pattern composePattern(const Section& s, int order) {
     const Melody* lead = s.lead.empty() ? nullptr : &s.lead[(order - s.first) % s.lead.size()];
     if (lead && lead->notes) {
         melody(p, *lead, s.flags & kLeadEcho);
+        if (!(s.flags & kLeadEcho)) release(p, 0, kEchoCh);
     } else {
         release(p, 0, kLeadCh);
         release(p, 0, kEchoCh);
     }
 
-    if (first && (s.flags & kStartCrash)) put(p, 0, kCrashCh, noteNumber("c4"), kCrash, 44);
-    if (first && (s.flags & kStartZap)) put(p, 0, kFxCh, noteNumber("c4"), kZap, 40);
-    if (last && (s.flags & kEndRiser)) put(p, kRows - 18, kFxCh, noteNumber("c4"), kRiser, 48);
+    const int c4 = noteNumber("c4");
+    if ((first && (s.flags & kStartCrash)) || (s.flags & kEveryCrash)) put(p, 0, kCrashCh, c4, kCrash, 44);
+    if (first && (s.flags & kStartZap)) put(p, 0, kZapCh, c4, kZap, 40);
+    // The riser lasts about 18 rows: it ends on the downbeat of the next order.
+    if (last && (s.flags & kEndRiser)) put(p, kRows - 18, kRiserCh, c4, kRiser, 48);
     if (last && (s.flags & kEndRelease))
-        for (int ch : {int(kBassCh), kPadCh + 0, kPadCh + 1, kPadCh + 2, int(kLeadCh), int(kEchoCh)}) release(p, kRows - kBar, ch);
+        for (int ch = kBassCh; ch <= kEchoCh; ++ch) release(p, kRows - kBar, ch);  // bass, pad, lead, echo
     return p;
 }
 

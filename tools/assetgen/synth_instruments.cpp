@@ -221,18 +221,22 @@ Signal pluck() {
     return s;
 }
 
-// Noise through a band-pass that sweeps up while the level rises.
+// Noise through a band-pass that sweeps up while the level rises. The filter
+// is a trapezoidal state-variable one, stable up to the top of the band.
 Signal riser() {
-    Signal s(frames(2.0, kLowRate));
+    constexpr double kSeconds = 2.0, kDamping = 0.35;
+    Signal s(frames(kSeconds, kLowRate));
     Noise noise(0x5EEDu);
-    double low = 0.0, band = 0.0;
+    double s1 = 0.0, s2 = 0.0;
     for (size_t i = 0; i < s.size(); ++i) {
-        double t = i / kLowRate, progress = t / 2.0;
-        double f = 2.0 * std::sin(kPi * std::min(200.0 * std::pow(20.0, progress), 4200.0) / kLowRate);
-        double high = noise.next() - low - 0.35 * band;
-        band += f * high;
-        low += f * band;
-        s[i] = band * progress * progress;
+        double progress = i / kLowRate / kSeconds;
+        double g = std::tan(kPi * 200.0 * std::pow(20.0, progress) / kLowRate);
+        double high = (noise.next() - (2.0 * kDamping + g) * s1 - s2) / (1.0 + 2.0 * kDamping * g + g * g);
+        double band = g * high + s1;
+        s1 = g * high + band;
+        double low = g * band + s2;
+        s2 = g * band + low;
+        s[i] = band * progress * std::sqrt(progress);
     }
     fadeIn(s, 64);
     fadeOut(s, frames(0.05, kLowRate));
@@ -281,7 +285,7 @@ std::vector<xm::Instrument> synthInstruments() {
     all.push_back(l);
 
     all.push_back(instrument("pluck", pluck(), kRate, kRate / kLeadPeriod, 34, 100));
-    all.push_back(instrument("riser", riser(), kLowRate, kMiddleC, 36, 128));
+    all.push_back(instrument("riser", riser(), kLowRate, kMiddleC, 50, 128));
     all.push_back(instrument("zap", zap(), kLowRate, kMiddleC, 36, 128));
     return all;
 }

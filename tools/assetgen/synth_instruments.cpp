@@ -284,7 +284,9 @@ std::vector<xm::Instrument> synthInstruments() {
     envelope(l, {{0, 0}, {1, 64}, {8, 50}, {20, 0}}, 2);
     all.push_back(l);
 
-    all.push_back(instrument("pluck", pluck(), kRate, kRate / kLeadPeriod, 34, 100));
+    xm::Instrument k = instrument("pluck", pluck(), kRate, kRate / kLeadPeriod, 34, 100);
+    envelope(k, {{0, 64}, {3, 0}}, 0);
+    all.push_back(k);
     all.push_back(instrument("riser", riser(), kLowRate, kMiddleC, 50, 128));
     all.push_back(instrument("zap", zap(), kLowRate, kMiddleC, 36, 128));
     return all;

@@ -15,6 +15,7 @@ constexpr int kRows = 64;
 constexpr int kBar = 16;
 constexpr int kRestartOrder = 4;
 
+// The pad takes three channels, one per chord voice.
 enum Channel { kKickCh, kSnareCh, kHatCh, kOpenHatCh, kCrashCh, kBassCh, kPadCh, kLeadCh = kPadCh + 3, kEchoCh,
                kArpCh, kRiserCh, kZapCh, kChannels };
 
@@ -65,6 +66,7 @@ const Melody kThemeD1 = {"c5/2 e5/2 g5/2 e5/2 c6/4 g5/4  b4/2 d5/2 g5/2 d5/2 b5/
 const Melody kThemeD2 = {"e5/4 g5/2 c6/2 -/2 g5/2 e5/4  d5/4 g5/2 b5/2 -/2 g5/2 d5/4  "
                          "c5/4 e5/2 a5/2 -/2 e5/2 c5/4  c5/2 f5/2 a5/2 c6/2 a5/4 -/4", kPluck, 50};
 const Melody kOutroA1 = {kThemeA1.notes, kLead, 34};
+const Melody kSilence = {nullptr, 0, 0};
 
 const char* const kHome = "Am F C G";
 const char* const kLift = "F G Em Am";
@@ -77,8 +79,8 @@ enum Flags : unsigned {
     kEndFill = 4,     // snare fill in the last bar of the section
     kEndRiser = 8,    // noise riser into the next section
     kLeadEcho = 16,   // lead echoed three rows later, panned left
-    kEndRelease = 32,  // everything released in the last bar
-    kEveryCrash = 64   // crash cymbal on the first row of every order
+    kEndRelease = 32, // everything released in the last bar
+    kEveryCrash = 64  // crash cymbal on the first row of every order
 };
 
 struct Section {
@@ -133,7 +135,7 @@ const std::vector<Section>& arrangement() {
         // Lissajous curve
         {77, 78, kBright, Kit::Steady, Bass::Whole, 40, Arp::Off, {kThemeD1, kThemeD2}, kStartCrash},
         // outro over the end picture, then the song restarts at order 4
-        {79, 80, kHome, Kit::None, Bass::Whole, 40, Arp::Eighth, {kOutroA1, {}}, kStartZap},
+        {79, 80, kHome, Kit::None, Bass::Whole, 40, Arp::Eighth, {kOutroA1, kSilence}, kStartZap},
         {81, 81, "Am", Kit::None, Bass::Whole, 40, Arp::Off, {}, kEndRelease},
     };
     return sections;
@@ -201,13 +203,13 @@ void bassLine(xm::Pattern& p, const std::vector<Chord>& chords, Bass style) {
     int span = kRows / int(chords.size());
     for (size_t c = 0; c < chords.size(); ++c) {
         int root = rootNote(chords[c], noteNumber("e1"));
-        for (int start = 0; start < span; start += kBar) {
+        int figureRows = style == Bass::Whole ? span : kBar;
+        for (int start = 0; start < span; start += figureRows) {
             for (BassHit hit : bassFigure(style, span)) {
                 int row = int(c) * span + start + hit.row;
                 put(p, row, kBassCh, root + hit.interval, kBass, 48);
                 if (hit.length < span) release(p, row + hit.length, kBassCh);
             }
-            if (style == Bass::Whole) break;
         }
     }
 }

@@ -216,7 +216,7 @@ Signal pluck() {
     Signal s = additive(frames(0.5, kRate), kRate, f0, 10000.0, [](int k, double t) {
         return std::fabs(std::sin(kPi * k * 0.22)) / k * std::exp(-t * (5.0 + 2.2 * k));
     });
-    fadeIn(s, 8);
+    fadeIn(s, 44);  // 2 ms: a soft pick rather than a click
     fadeOut(s, frames(0.03, kRate));
     return s;
 }

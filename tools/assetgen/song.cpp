@@ -65,6 +65,8 @@ const Melody kThemeD1 = {"c5/2 e5/2 g5/2 e5/2 c6/4 g5/4  b4/2 d5/2 g5/2 d5/2 b5/
                          "a4/2 c5/2 e5/2 c5/2 a5/4 e5/4  f5/2 a5/2 c6/2 a5/2 f5/8", kPluck, 50};
 const Melody kThemeD2 = {"e5/4 g5/2 c6/2 -/2 g5/2 e5/4  d5/4 g5/2 b5/2 -/2 g5/2 d5/4  "
                          "c5/4 e5/2 a5/2 -/2 e5/2 c5/4  c5/2 f5/2 a5/2 c6/2 a5/4 -/4", kPluck, 50};
+const Melody kHintB1 = {kThemeB1.notes, kLead, 36};
+const Melody kHintB2 = {kThemeB2.notes, kLead, 36};
 const Melody kOutroA1 = {kThemeA1.notes, kLead, 34};
 const Melody kSilence = {nullptr, 0, 0};
 
@@ -103,7 +105,7 @@ const std::vector<Section>& arrangement() {
         // build through the logos and the slideshow
         {4, 7, kHome, Kit::Pulse, Bass::Whole, 44, Arp::Sixteenth, {}, kStartCrash},
         {8, 11, kHome, Kit::Steady, Bass::Offbeat, 42, Arp::Sixteenth, {}, 0},
-        {12, 15, kLift, Kit::FourFloor, Bass::Offbeat, 40, Arp::Eighth, {kThemeB1, kThemeB2}, kStartCrash},
+        {12, 15, kLift, Kit::FourFloor, Bass::Offbeat, 40, Arp::Eighth, {kHintB1, kHintB2}, kStartCrash},
         {16, 17, kHome, Kit::Full, Bass::Drive, 40, Arp::Sixteenth, {}, kStartCrash},
         {18, 18, kHome, Kit::None, Bass::Whole, 44, Arp::Eighth, {}, kEndFill | kEndRiser},
         // main theme under the starfield

@@ -58,7 +58,7 @@ TEST_P(JuliaFrame, MatchesThePlainComputationBitForBit) {
     EXPECT_EQ(mismatches(pixels, referenceJuliaAt(t)), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, JuliaFrame, ::testing::Values(0.0, 0.7, 1.571, 2.5, 4.2, 5.9));
+INSTANTIATE_TEST_SUITE_P(Times, JuliaFrame, ::testing::Values(0.0, 0.7, 1.571, 2.5, 4.2, 4.5, 5.9));
 
 struct JuliaPoint {
     const char* name;

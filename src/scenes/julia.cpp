@@ -17,37 +17,48 @@ constexpr int kMaxIterations = 64;
 constexpr int kDotCount = 360;
 constexpr int kShapeSteps = 4000;
 
-// Four neighbouring pixels are iterated together with GCC vector extensions;
-// every lane does the same double operations in the same order as one pixel
-// alone would (no fused multiply-add), so the picture is the same bit for bit.
-constexpr int kLanes = 4;
-typedef double Doubles __attribute__((vector_size(kLanes * sizeof(double))));
-typedef long long Lanes __attribute__((vector_size(kLanes * sizeof(long long))));
-
-bool anyLane(Lanes mask) {
-    long long any = 0;
-    for (int i = 0; i < kLanes; ++i) any |= mask[i];
-    return any != 0;
-}
-
-// Iterates z -> z^2 + c from each lane's starting point. A lane stops when
-// zr * zi is not below 4 (a NaN product included) or after 64 iterations;
-// its byte is the remaining count times 4, modulo 256.
-void juliaPixels(Uint8* out, Doubles zr, Doubles zi, double cr, double ci) {
-    const Doubles threshold = Doubles{} + 4.0;
-    Lanes counter = Lanes{} + kMaxIterations;
-    Lanes active = Lanes{} - 1;
-    for (;;) {
-        active &= zr * zi < threshold;
-        if (!anyLane(active)) break;
-        Doubles nextZr = zr * zr - zi * zi + cr;
-        Doubles nextZi = 2.0 * zr * zi + ci;
+// Iterates z -> z^2 + c from (zr, zi) while zr * zi stays below 4 (a NaN
+// product stops it too), at most counter more times; returns what is left
+// of the counter.
+int juliaCountdown(double zr, double zi, double cr, double ci, int counter) {
+    while (zr * zi < 4.0) {
+        double nextZr = zr * zr - zi * zi + cr;
+        double nextZi = 2 * zr * zi + ci;
         zr = nextZr;
         zi = nextZi;
-        counter += active;  // active lanes are -1
-        active &= counter != 0;
+        if (--counter == 0) break;
     }
-    for (int i = 0; i < kLanes; ++i) out[i] = Uint8(counter[i] * 4);
+    return counter;
+}
+
+// Two neighbouring pixels are iterated side by side (GCC vector extensions)
+// while both go on; once one stops, the other finishes alone. Both lanes do
+// the same double operations in the same order as juliaCountdown, with no
+// fused multiply-add, so every byte is the same as one pixel at a time.
+typedef double DoublePair __attribute__((vector_size(2 * sizeof(double))));
+typedef long long MaskPair __attribute__((vector_size(2 * sizeof(long long))));
+
+void juliaPixelPair(Uint8* out, double zr0, double zr1, double zi0, double cr, double ci) {
+    DoublePair zr = {zr0, zr1};
+    DoublePair zi = {zi0, zi0};
+    int counter = kMaxIterations;
+    MaskPair below;
+    for (;;) {
+        below = zr * zi < 4.0;
+        if (!(below[0] & below[1])) break;
+        DoublePair nextZr = zr * zr - zi * zi + cr;
+        DoublePair nextZi = 2.0 * zr * zi + ci;
+        zr = nextZr;
+        zi = nextZi;
+        if (--counter == 0) break;
+    }
+    int counter0 = counter, counter1 = counter;
+    if (counter != 0) {
+        if (below[0]) counter0 = juliaCountdown(zr[0], zi[0], cr, ci, counter);
+        if (below[1]) counter1 = juliaCountdown(zr[1], zi[1], cr, ci, counter);
+    }
+    out[0] = Uint8(counter0 * 4);
+    out[1] = Uint8(counter1 * 4);
 }
 
 void buildJuliaPalette(SDL_Color palette[256]) {
@@ -104,12 +115,8 @@ void juliaConstant(double t, double& cr, double& ci) {
 void drawJuliaFrame(Uint8* pixels, double cr, double ci, void (*afterRow)()) {
     for (int y = 0; y < kHeight; ++y) {
         Uint8* row = pixels + y * kWidth;
-        const Doubles zi = Doubles{} + (y * 0.015 - 1.5);
-        for (int x = 0; x < kWidth; x += kLanes) {
-            Doubles zr;
-            for (int i = 0; i < kLanes; ++i) zr[i] = (x + i) * 0.0125 - 2.0;
-            juliaPixels(row + x, zr, zi, cr, ci);
-        }
+        const double zi = y * 0.015 - 1.5;
+        for (int x = 0; x < kWidth; x += 2) juliaPixelPair(row + x, x * 0.0125 - 2.0, (x + 1) * 0.0125 - 2.0, zi, cr, ci);
         if (afterRow) afterRow();
     }
 }

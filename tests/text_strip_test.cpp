@@ -114,4 +114,12 @@ TEST_F(TextStrip, UnmappedCharacterKeepsItsCellAndShowsTheSpaceGlyph) {
     SDL_FreeSurface(strip);
 }
 
+TEST_F(TextStrip, EmptyTextGivesAnEmptyStrip) {
+    SDL_Surface* strip = renderTextStrip("");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->w, 0);
+    EXPECT_EQ(strip->h, 36);
+    SDL_FreeSurface(strip);
+}
+
 }  // namespace

@@ -16,7 +16,6 @@ void drawJuliaFrame(Uint8* pixels, double cr, double ci, void (*afterRow)());
 // One frame of the dot curve, a being its vertical and b its horizontal
 // frequency, drawn in colour on black and shown; advances the drift.
 void drawLissajous(double a, double b, int colour);
-// The Julia flight until baseOrder + 4, then the dot curve until
-// baseOrder + 6; each phase draws at least one frame unless the dot curve
-// finds the song already there.
+// The Julia flight until baseOrder + 4 (always at least one frame), then
+// the dot curve until baseOrder + 6 (no frame if the song is already there).
 void juliaScene(int baseOrder);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "scenes/julia.h"
+#include "scenes/starfield.h"
 #include "shell/music_clock.h"
 #include "shell/random.h"
 #include "shell/release_trace.h"
@@ -22,6 +24,7 @@ struct Loader {
     const char* failure;
 };
 const std::vector<Loader> loaders = {
+    {initScroller, "could not init scroller: %s\n"},
 };
 
 // A scene runs only if the song is still below its gate, the next scene's
@@ -33,6 +36,8 @@ struct ScheduledScene {
     int baseOrder;
 };
 const std::vector<ScheduledScene> schedule = {
+    {40, starfieldScene, 19},
+    {kNoGate, juliaScene, 73},
 };
 
 constexpr float kRequiredVersion = 3.61f;

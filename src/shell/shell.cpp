@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "scenes/bouncer.h"
+#include "scenes/duck.h"
+#include "scenes/mosaic.h"
+#include "scenes/noise.h"
+#include "scenes/picture_pair.h"
 #include "shell/music_clock.h"
 #include "shell/random.h"
 #include "shell/release_trace.h"
@@ -23,6 +28,9 @@ struct Loader {
     const char* failure;
 };
 const std::vector<Loader> loaders = {
+    {initDuck, "could not init duck: %s\n"},
+    {initShow, "could not init show: %s\n"},
+    {initPix, "could not init pix: %s\n"},
 };
 
 // A scene runs only if the song is still below its gate, the next scene's
@@ -34,6 +42,11 @@ struct ScheduledScene {
     int baseOrder;
 };
 const std::vector<ScheduledScene> schedule = {
+    {50, bouncerScene, 40},
+    {63, duckScene, 59},
+    {65, picturePairScene, 63},
+    {69, noiseScene, 65},
+    {73, mosaicScene, 69},
 };
 
 constexpr float kRequiredVersion = 3.61f;

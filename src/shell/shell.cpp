@@ -8,9 +8,12 @@
 #include "platform/platform.h"
 #include "scenes/bouncer.h"
 #include "scenes/duck.h"
+#include "scenes/greetings.h"
+#include "scenes/julia.h"
 #include "scenes/mosaic.h"
 #include "scenes/noise.h"
 #include "scenes/picture_pair.h"
+#include "scenes/starfield.h"
 #include "shell/music_clock.h"
 #include "shell/random.h"
 #include "shell/release_trace.h"
@@ -28,6 +31,8 @@ struct Loader {
     const char* failure;
 };
 const std::vector<Loader> loaders = {
+    {initScroller, "could not init scroller: %s\n"},
+    {initPlayani, "could not init playani: %s\n"},
     {initDuck, "could not init duck: %s\n"},
     {initShow, "could not init show: %s\n"},
     {initPix, "could not init pix: %s\n"},
@@ -42,11 +47,14 @@ struct ScheduledScene {
     int baseOrder;
 };
 const std::vector<ScheduledScene> schedule = {
+    {40, starfieldScene, 19},
     {50, bouncerScene, 40},
+    {59, greetingsScene, 50},
     {63, duckScene, 59},
     {65, picturePairScene, 63},
     {69, noiseScene, 65},
     {73, mosaicScene, 69},
+    {kNoGate, juliaScene, 73},
 };
 
 constexpr float kRequiredVersion = 3.61f;

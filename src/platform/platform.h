@@ -20,6 +20,8 @@ public:
     virtual int pollEvent(SDL_Event* event) = 0;
     virtual int songOrder(FMUSIC_MODULE* song) = 0;
     virtual int songRow(FMUSIC_MODULE* song) = 0;
+    // The seed of the show's random numbers: the wall clock's seconds.
+    virtual unsigned int randomSeed() = 0;
     // Called once the display surface exists; returns the surface the show
     // draws into (the display itself when its rows are 320 bytes apart).
     virtual SDL_Surface* attachDisplay(SDL_Surface* display) { return display; }

@@ -2,6 +2,7 @@
 // song player's position.
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 #include "platform/platform.h"
 #include "sound/song_player.h"
@@ -32,7 +33,7 @@ public:
     }
 
     void updateRect(SDL_Surface* s, Sint32 x, Sint32 y, Uint32 w, Uint32 h) override {
-        bool whole = (x == 0 && y == 0 && ((w == 0 && h == 0) || (w >= Uint32(s->w) && h >= Uint32(s->h))));
+        bool whole = x == 0 && y == 0 && (w == 0 || w >= Uint32(s->w)) && (h == 0 || h >= Uint32(s->h));
         if (whole) paceFullFrame();
         if (s == shadow_ && display_) {
             copyShadowRows(y, h == 0 ? kHeight : h);
@@ -61,6 +62,7 @@ public:
 
     int songOrder(FMUSIC_MODULE* song) override { return FMUSIC_GetOrder(song); }
     int songRow(FMUSIC_MODULE* song) override { return FMUSIC_GetRow(song); }
+    unsigned int randomSeed() override { return unsigned(std::time(nullptr)); }
 
 private:
     void copyShadowRows(Sint32 y, Uint32 h) {

@@ -72,11 +72,14 @@ public:
     int songOrder(FMUSIC_MODULE* song) override;
     int songRow(FMUSIC_MODULE* song) override;
     SDL_Surface* attachDisplay(SDL_Surface* display) override;
+    unsigned int randomSeed() override { return seed_; }
+    void setRandomSeed(unsigned int seed) { seed_ = seed; }
 
 private:
     void present(SDL_Surface* screen, SDL_Rect area);
 
     int fps_;
+    unsigned int seed_ = 1;
     uint64_t now_ = 0;
     uint64_t pollStep_;
     bool presentedSincePoll_ = false;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <vector>
 
 #include "platform/platform.h"
@@ -122,7 +121,7 @@ void releaseShell() {
 }
 
 int showMain() {
-    show::srand(unsigned(std::time(nullptr)));
+    show::srand(platform().randomSeed());
     if (SDL_Init(SDL_INIT_VIDEO) < 0) failVideo("Unable to init SDL: %s\n");
     std::atexit(quitVideo);
     std::atexit(releaseShell);

@@ -5,7 +5,13 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "scenes/bouncer.h"
+#include "scenes/duck.h"
+#include "scenes/greetings.h"
 #include "scenes/julia.h"
+#include "scenes/mosaic.h"
+#include "scenes/noise.h"
+#include "scenes/picture_pair.h"
 #include "scenes/starfield.h"
 #include "shell/music_clock.h"
 #include "shell/random.h"
@@ -25,6 +31,10 @@ struct Loader {
 };
 const std::vector<Loader> loaders = {
     {initScroller, "could not init scroller: %s\n"},
+    {initPlayani, "could not init playani: %s\n"},
+    {initDuck, "could not init duck: %s\n"},
+    {initShow, "could not init show: %s\n"},
+    {initPix, "could not init pix: %s\n"},
 };
 
 // A scene runs only if the song is still below its gate, the next scene's
@@ -37,6 +47,12 @@ struct ScheduledScene {
 };
 const std::vector<ScheduledScene> schedule = {
     {40, starfieldScene, 19},
+    {50, bouncerScene, 40},
+    {59, greetingsScene, 50},
+    {63, duckScene, 59},
+    {65, picturePairScene, 63},
+    {69, noiseScene, 65},
+    {73, mosaicScene, 69},
     {kNoGate, juliaScene, 73},
 };
 

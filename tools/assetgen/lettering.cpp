@@ -184,3 +184,47 @@ Lit bevelLight(const Mask& height, int x, int y, double depth, double lx, double
     double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hn), shininess);
     return {diffuse, spec};
 }
+
+TextStyle fitted(const std::string& text, TextStyle style, int maxWidth) {
+    Mask m = renderText(text, style, 0);
+    if (m.w > maxWidth) {
+        double k = double(maxWidth) / m.w;
+        style.height *= k;
+        if (style.width > 0) style.width *= k;
+        style.tracking *= k;
+    }
+    return style;
+}
+
+void paintLettering(Canvas& c, const std::string& text, const TextStyle& style, const LetterLook& look, int cx,
+                    int cy) {
+    int pad = look.glowRadius * 3 + 8;
+    Mask face = renderText(text, style, pad);
+    int x0 = cx - face.w / 2, y0 = cy - face.h / 2;
+    Mask outline = grow(face, look.outlineWidth);
+    if (look.glowStrength > 0) {
+        Mask glow = blur(grow(face, look.outlineWidth + 1), look.glowRadius);
+        for (int y = 0; y < glow.h; ++y)
+            for (int x = 0; x < glow.w; ++x) {
+                int px = x0 + x, py = y0 + y;
+                if (px < 0 || py < 0 || px >= c.w || py >= c.h) continue;
+                c.at(px, py) = c.at(px, py) + look.glow * (glow.at(x, y) * look.glowStrength);
+            }
+    }
+    if (look.shadow > 0) {
+        Mask shadow = blur(shifted(outline, 3, 4), 2);
+        for (double& a : shadow.a) a *= look.shadow;
+        stamp(c, shadow, x0, y0, [](int, int) { return Rgb{}; });
+    }
+    stamp(c, outline, x0, y0, [&](int, int) { return look.outline; });
+    Mask height = blur(face, 2);
+    int top = face.h, bottom = 0;
+    for (int y = 0; y < face.h; ++y)
+        for (int x = 0; x < face.w; ++x)
+            if (face.at(x, y) > 0.5) top = std::min(top, y), bottom = std::max(bottom, y);
+    stamp(c, face, x0, y0, [&](int x, int y) {
+        double t = bottom > top ? double(y - top) / (bottom - top) : 0;
+        Lit lit = bevelLight(height, x, y, look.bevel, -1, -1.5, 1.3, 16);
+        return look.face(t, double(x) / face.w) * (0.35 + 0.8 * lit.diffuse) + Rgb{1, 1, 1} * (0.7 * lit.specular);
+    });
+}

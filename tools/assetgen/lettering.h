@@ -55,3 +55,23 @@ struct Lit {
     double diffuse, specular;
 };
 Lit bevelLight(const Mask& height, int x, int y, double depth, double lx, double ly, double lz, double shininess);
+
+// How a piece of display lettering is painted: face colour by height in the
+// lettering (0 top, 1 bottom), an outline, a soft glow and a drop shadow.
+struct LetterLook {
+    Rgb (*face)(double t, double x) = nullptr;
+    Rgb outline{};
+    double outlineWidth = 2;
+    Rgb glow{};
+    double glowStrength = 0;
+    int glowRadius = 6;
+    double shadow = 0.6;  // how much the drop shadow darkens
+    double bevel = 4;     // depth of the bevel
+};
+
+// The largest em height not above `height` at which the text fits maxWidth.
+TextStyle fitted(const std::string& text, TextStyle style, int maxWidth);
+
+// Paints text lettering into the canvas centred on (cx, cy).
+void paintLettering(Canvas& c, const std::string& text, const TextStyle& style, const LetterLook& look, int cx,
+                    int cy);

@@ -29,8 +29,8 @@ public:
             for (int x = col * 8; x < (col + w) * 8; ++x) pic_.at(x, y) = bg;
     }
 
-    void text(int col, int row, const char* s, Colour fg) {
-        for (; *s; ++s, ++col) glyph(col, row, (unsigned char)*s, fg);
+    void text(int col, int row, const char* s, Colour fg, Colour bg = Black) {
+        for (; *s; ++s, ++col) glyph(col, row, (unsigned char)*s, fg, bg);
     }
     void centred(int row, const char* s, Colour fg) { text((kCols - int(std::strlen(s))) / 2, row, s, fg); }
 
@@ -57,11 +57,11 @@ public:
     }
 
 private:
-    void glyph(int col, int row, unsigned long code, Colour fg) {
+    void glyph(int col, int row, unsigned long code, Colour fg, Colour bg) {
         static const TextStyle style{dejavu("DejaVuSansMono-Bold.ttf"), 9.5, 9};
         Mask m = renderGlyphCell(code, style, 8, 8, 7);
         for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) pic_.at(col * 8 + x, row * 8 + y) = uint8_t(m.at(x, y) > 0.42 ? fg : Black);
+            for (int x = 0; x < 8; ++x) pic_.at(col * 8 + x, row * 8 + y) = uint8_t(m.at(x, y) > 0.42 ? fg : bg);
     }
     // Line pieces of one cell: a vertical or horizontal stroke through the middle,
     // plus the arms that turn corners where a side ends.
@@ -125,7 +125,7 @@ Indexed makeEndScreen() {
     s.centred(20, "greets to okarin, spindle & all", Magenta);
     s.centred(21, "dobix signing off - see you soon", LightMagenta);
     s.fill(1, 23, kCols - 2, 1, Blue);
-    s.text(2, 23, "C:\\DEMOS\\GLIMMER>_", White);
-    s.text(28, 23, "(c) 1997", LightCyan);
+    s.text(2, 23, "C:\\DEMOS\\GLIMMER>_", White, Blue);
+    s.text(28, 23, "(c) 1997", LightCyan, Blue);
     return s.picture();
 }

@@ -44,8 +44,8 @@ int nearestGreyIndex(double v, int lowest) {
 }
 
 void drawGlyph(Indexed& font, int cell, unsigned long code) {
-    TextStyle style{dejavu("DejaVuSansMono-Bold.ttf"), 36, 21};
-    Mask face = renderGlyphCell(code, style, kCellW - 2, kCellH, kBaseline);
+    TextStyle style{dejavu("DejaVuSansMono-Bold.ttf"), 36, 22};
+    Mask face = grow(renderGlyphCell(code, style, kCellW - 2, kCellH, kBaseline), 0.5);  // a touch bolder
     Mask outline = grow(face, 1.0);
     Mask shadow = shifted(outline, 1, 1);
     Mask height = blur(face, 1);
@@ -59,7 +59,7 @@ void drawGlyph(Indexed& font, int cell, unsigned long code) {
                 Lit lit = bevelLight(height, mx, y, 3.0, -1, -1.4, 1.2, 12);
                 double v = chromeGrey(y) * (0.55 + 0.55 * lit.diffuse) + 120 * lit.specular;
                 v = cover * v + (1 - cover) * kGrey[1];
-                v += (bayer8(x, y) - 0.5) * 24;
+                v += (bayer8(x, y) - 0.5) * 12;
                 index = uint8_t(nearestGreyIndex(v, 1));
             } else if (outline.at(mx, y) > 0.35) {
                 index = 1;

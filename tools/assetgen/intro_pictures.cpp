@@ -58,7 +58,7 @@ Rgba shipSample(double u, double v) {
     double flameLen = 8.5 - std::abs(v - 12.5) * 1.6;
     if (u > 40.5 && u < 40.5 + flameLen && std::abs(v - 12.5) < 3) {
         double t = (u - 40.5) / 8.5;
-        out = {mix(rgb8(255, 250, 210), rgb8(255, 110, 20), std::min(1.0, t * 1.6)), 1 - t * 0.9};
+        out = {mix(rgb8(255, 255, 230), rgb8(255, 120, 30), std::min(1.0, t * 1.8)), 1 - t * 0.55};
     }
     // Fins: a swept dorsal fin and a lower wing.
     bool fin = sdPolygon(u, v, {{26, 9}, {37, 9}, {43.5, 1}, {39, 1}}) < 0;

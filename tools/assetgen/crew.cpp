@@ -10,23 +10,26 @@
 
 namespace {
 
+enum class Emblem { Star, Gear, Triangle, Hexagon, Atom };
+
 struct Member {
     const char* handle;
     const char* role;
     Rgb deep, accent;  // background colour and emblem metal
     int pattern;       // which backdrop
-    int points;        // points of the emblem's star
+    Emblem emblem;
+    int points;  // points of a star, teeth of a gear
 };
 
 const Member kCrew[] = {
-    {"krelmo", "code", rgb8(10, 20, 50), rgb8(90, 200, 255), 0, 5},
-    {"zyphra", "graphics", rgb8(40, 8, 40), rgb8(255, 120, 210), 1, 6},
-    {"tanquil", "3d objects", rgb8(6, 34, 28), rgb8(90, 255, 170), 2, 3},
-    {"moxa", "ascii art", rgb8(44, 24, 6), rgb8(255, 190, 80), 3, 8},
-    {"bruntz", "code", rgb8(40, 8, 8), rgb8(255, 90, 60), 4, 4},
-    {"vellis", "design", rgb8(16, 14, 44), rgb8(170, 150, 255), 2, 7},
-    {"okarin", "swapping", rgb8(8, 30, 40), rgb8(100, 230, 230), 1, 5},
-    {"spindle", "support", rgb8(28, 30, 8), rgb8(220, 240, 90), 0, 9},
+    {"krelmo", "code", rgb8(10, 20, 50), rgb8(90, 200, 255), 0, Emblem::Gear, 10},
+    {"zyphra", "graphics", rgb8(40, 8, 40), rgb8(255, 120, 210), 1, Emblem::Star, 6},
+    {"tanquil", "3d objects", rgb8(6, 34, 28), rgb8(90, 255, 170), 2, Emblem::Triangle, 3},
+    {"moxa", "ascii art", rgb8(44, 24, 6), rgb8(255, 190, 80), 3, Emblem::Hexagon, 6},
+    {"bruntz", "code", rgb8(40, 8, 8), rgb8(255, 90, 60), 4, Emblem::Star, 4},
+    {"vellis", "design", rgb8(16, 14, 44), rgb8(170, 150, 255), 2, Emblem::Star, 7},
+    {"okarin", "swapping", rgb8(8, 30, 40), rgb8(100, 230, 230), 1, Emblem::Atom, 3},
+    {"spindle", "support", rgb8(28, 30, 8), rgb8(220, 240, 90), 0, Emblem::Gear, 16},
 };
 
 const Rgb kInk = rgb8(16, 14, 34);
@@ -46,16 +49,52 @@ Rgb backdrop(const Member& m, int x, int y) {
     return mix(m.deep, m.deep * 2.2 + m.accent * 0.08, p * 0.6) * vignette;
 }
 
-// A bevelled metal emblem: a ring round a star with the member's number of points.
-double emblemDistance(const Member& m, double x, double y) {
-    double dx = x - 92, dy = y - 96, r = std::hypot(dx, dy);
-    double ring = std::abs(r - 58) - 6;
-    std::vector<std::pair<double, double>> star;
-    for (int i = 0; i < m.points * 2; ++i) {
-        double a = -3.14159265 / 2 + i * 3.14159265 / m.points, rr = (i & 1) ? 20 : 46;
-        star.push_back({92 + rr * std::cos(a), 96 + rr * std::sin(a)});
+std::vector<std::pair<double, double>> regular(int corners, double radius, double turn) {
+    std::vector<std::pair<double, double>> pts;
+    for (int i = 0; i < corners; ++i) {
+        double a = turn + i * 6.283185307179586 / corners;
+        pts.push_back({92 + radius * std::cos(a), 96 + radius * std::sin(a)});
     }
-    return std::min(ring, sdPolygon(x, y, star));
+    return pts;
+}
+
+// A bevelled metal emblem, one shape per member; distance in pixels, negative inside.
+double emblemDistance(const Member& m, double x, double y) {
+    const double up = -3.14159265 / 2;
+    double dx = x - 92, dy = y - 96, r = std::hypot(dx, dy), a = std::atan2(dy, dx);
+    switch (m.emblem) {
+        case Emblem::Star: {
+            std::vector<std::pair<double, double>> star;
+            for (int i = 0; i < m.points * 2; ++i) {
+                double an = up + i * 3.14159265 / m.points, rr = (i & 1) ? 20 : 46;
+                star.push_back({92 + rr * std::cos(an), 96 + rr * std::sin(an)});
+            }
+            return std::min(std::abs(r - 58) - 6, sdPolygon(x, y, star));
+        }
+        case Emblem::Gear: {
+            double tooth = smoothstep(-0.25, 0.25, std::cos(a * m.points));
+            double outer = r - (50 + 9 * tooth);
+            return std::min(std::max(outer, 32 - r), r - 16);  // toothed rim round a hub
+        }
+        case Emblem::Triangle: {
+            double frame = std::abs(sdPolygon(x, y, regular(3, 66, up))) - 6;
+            return std::min(frame, r - 17);
+        }
+        case Emblem::Hexagon: {
+            double frame = std::abs(sdPolygon(x, y, regular(6, 60, 0))) - 6;
+            return std::min(frame, r - 26);
+        }
+        case Emblem::Atom: {
+            double d = r - 14;
+            for (int k = 0; k < m.points; ++k) {
+                double t = k * 3.14159265 / m.points, c = std::cos(t), s = std::sin(t);
+                double u = dx * c + dy * s, v = -dx * s + dy * c;
+                d = std::min(d, std::abs(sdEllipse(u, v, 0, 0, 60, 20)) - 3.5);
+            }
+            return d;
+        }
+    }
+    return 1;
 }
 
 void paintEmblem(Canvas& c, const Member& m) {
@@ -69,7 +108,7 @@ void paintEmblem(Canvas& c, const Member& m) {
             if (cover <= 0) continue;
             double gx = emblemDistance(m, x + 1.5, y + 0.5) - emblemDistance(m, x - 0.5, y + 0.5);
             double gy = emblemDistance(m, x + 0.5, y + 1.5) - emblemDistance(m, x + 0.5, y - 0.5);
-            double slope = smoothstep(-5, 0, d);  // the bevel rises over the outer 5 pixels
+            double slope = smoothstep(m.emblem == Emblem::Star ? -5 : -12, 0, d);  // the bevel rises at the edges
             Vec3 n = normalize({gx * slope * 0.9, gy * slope * 0.9, 1});
             double diff = std::max(0.0, dot(n, light));
             double spec = std::pow(std::max(0.0, dot(reflect(light * -1, n), Vec3{0, 0, 1})), 20);
@@ -167,7 +206,7 @@ Canvas portrait() {
 std::vector<Indexed> makeCrew() {
     std::vector<Indexed> pictures;
     Canvas dobix = portrait();
-    Member me{"dobix", "code and concept", rgb8(40, 14, 14), rgb8(255, 170, 90), 0, 0};
+    Member me{"dobix", "code and concept", rgb8(40, 14, 14), rgb8(255, 170, 90), 0, Emblem::Star, 0};
     caption(dobix, me, 236);
     pictures.push_back(finish(dobix));
     for (const Member& m : kCrew) {

@@ -140,63 +140,78 @@ Indexed finish(const Canvas& c) {
     return quantize(c, pal, entries(0, 255), Dither::Diffuse, 0.8);
 }
 
-// dobix: a portrait in shades, lit from the upper left against a warm wall.
+// dobix: a portrait in shades, lit warm from the upper left with a cool
+// rim light from the right, against a wall with a halo behind the head.
+Rgb portraitWall(int x, int y) {
+    double u = x / 320.0, v = y / 200.0;
+    double halo = std::exp(-std::hypot(x - 104.0, y - 84.0) / 70.0);
+    double beams = std::pow(0.5 + 0.5 * std::cos(std::atan2(y - 84.0, x - 104.0) * 9), 4) * halo;
+    Rgb wall = mix(rgb8(26, 10, 24), rgb8(120, 50, 36), halo);
+    wall = wall + rgb8(255, 140, 70) * (beams * 0.25);
+    return wall + rgb8(30, 14, 10) * (0.5 + 0.5 * fbm(u * 8, v * 8, 4, 17)) * 0.6;
+}
+
+Rgba portraitSample(double x, double y) {
+    const Rgb skin = rgb8(232, 176, 136), jacket = rgb8(34, 44, 70), hair = rgb8(36, 24, 22);
+    const Vec3 key = normalize({-0.6, -0.5, 0.7}), rim = normalize({0.9, -0.2, 0.2});
+    auto light = [&](Rgb base, Vec3 n, double shine) {
+        double d = std::max(0.0, dot(n, key)), r = std::pow(std::max(0.0, dot(n, rim)), 2);
+        double s = std::pow(std::max(0.0, dot(reflect(key * -1, n), Vec3{0, 0, 1})), 20);
+        return base * (0.22 + 0.85 * d) + rgb8(90, 200, 255) * (0.45 * r) + Rgb{1, 1, 1} * (shine * s);
+    };
+    auto dome = [](double nx, double ny) { return normalize({nx, ny, std::sqrt(std::max(0.03, 1 - nx * nx - ny * ny))}); };
+    Rgba out;
+    // Jacket over the shoulders, a shirt and lapels at the collar.
+    double shoulders = sdEllipse(x, y, 104, 236, 100, 74);
+    if (shoulders < 0) {
+        out = {light(jacket, dome((x - 104) / 100 * 0.9, (y - 236) / 74), 0.2), 1};
+        double collar = sdPolygon(x, y, {{84, 160}, {124, 160}, {112, 200}, {96, 200}});
+        if (collar < 0) out.c = light(rgb8(220, 220, 228), dome(0, -0.3), 0);
+        if (std::abs(std::abs(x - 104) - (y - 158) * 0.45) < 1.2 && y > 160) out.c = rgb8(12, 16, 28);
+    }
+    if (sdPolygon(x, y, {{86, 118}, {122, 118}, {120, 166}, {88, 166}}) < 0)  // neck, shadowed by the jaw
+        out = {light(skin, dome((x - 104) / 20 * 0.8, 0), 0) * (y < 140 ? 0.55 : 0.8), 1};
+    // Ears, then the head: an egg that narrows to the chin.
+    for (int side = -1; side <= 1; side += 2)
+        if (sdEllipse(x, y, 104 + side * 39, 90, 6, 11) < 0) out = {light(skin * 0.9, dome(side * 0.7, 0), 0), 1};
+    double below = clamp01((y - 84) / 52);
+    double head = sdEllipse(x, y, 104, 84, 40 * (1 - 0.28 * below * below), 52);
+    if (head < 0) {
+        double rx = 40 * (1 - 0.28 * below * below);
+        Rgb col = light(skin, dome((x - 104) / rx, (y - 84) / 52), 0.25);
+        if (sdSegment(x, y, 104, 92, 109, 108) < 2.4 && x > 104) col = col * 0.72;  // nose shade
+        if (sdSegment(x, y, 93, 118, 110, 115) < 1.4 || sdSegment(x, y, 110, 115, 115, 111) < 1.2)
+            col = rgb8(120, 50, 48);  // a smirk
+        out = {col, 1};
+    }
+    // Hair: a swept quiff with spikes, streaked by the key light.
+    double spikes = 6 * std::pow(std::abs(std::sin((x - 60) * 0.16)), 3);
+    double hairLine = 68 + std::abs(x - 100) * 0.32 - spikes * clamp01((130 - x) / 60);
+    if (y < hairLine + 2 && sdEllipse(x, y, 102, 72, 45, 40) < spikes && y > 20) {
+        double streak = 0.5 + 0.5 * std::sin(x * 0.55 - y * 0.35);
+        out = {light(hair * (0.8 + 0.7 * streak), dome((x - 102) / 50, (y - 72) / 46), 0.1), 1};
+    }
+    // Shades: two lenses that mirror the sky, a bright streak, a bridge.
+    for (int side = -1; side <= 1; side += 2) {
+        double lens = sdEllipse(x, y, 104 + side * 17, 86, 15, 9);
+        if (lens < 0) {
+            double t = (y - 77) / 18;
+            Rgb glass = mix(rgb8(90, 140, 230), rgb8(12, 10, 30), clamp01(t * 1.5));
+            if (std::abs((x - (104 + side * 17)) + (y - 86) * 0.9 + 5) < 2) glass = glass + rgb8(170, 170, 180);
+            out = {glass, 1};
+        } else if (lens < 1.6) {
+            out = {rgb8(16, 16, 20), 1};
+        }
+    }
+    if (sdSegment(x, y, 100, 84, 108, 84) < 1.4) out = {rgb8(16, 16, 20), 1};
+    return out;
+}
+
 Canvas portrait() {
     Canvas c(320, 200);
-    Vec3 light = normalize({-0.6, -0.5, 0.7});
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) {
-            double u = x / 320.0, v = y / 200.0;
-            Rgb wall = mix(rgb8(90, 40, 30), rgb8(30, 12, 20), std::hypot(u - 0.3, v - 0.4));
-            wall = wall + rgb8(40, 20, 10) * (0.5 + 0.5 * fbm(u * 6, v * 6, 4, 17)) * 0.5;
-            c.at(x, y) = wall;
-        }
-    auto shape = [&](double x, double y) -> Rgba {
-        Rgb skin = rgb8(225, 170, 130), jacket = rgb8(40, 50, 70), hair = rgb8(30, 22, 20);
-        // Shoulders and jacket.
-        double shoulders = sdEllipse(x, y, 100, 228, 92, 64);
-        Rgba out;
-        if (shoulders < 0) {
-            double ny = (y - 228) / 64, nx = (x - 100) / 92;
-            Vec3 n = normalize({nx, ny, 0.8});
-            out = {jacket * (0.3 + 0.9 * std::max(0.0, dot(n, light))), 1};
-            if (std::abs(x - 100) < 14 - (y - 160) * 0.2 && y > 158) out.c = rgb8(200, 200, 210) * 0.8;  // shirt
-        }
-        double neck = sdPolygon(x, y, {{86, 120}, {114, 120}, {112, 168}, {88, 168}});
-        if (neck < 0) out = {skin * (0.45 + 0.2 * (x - 86) / 28), 1};
-        // Head: an ellipsoid lit as a sphere.
-        double head = sdEllipse(x, y, 100, 92, 36, 46);
-        if (head < 0) {
-            double nx = (x - 100) / 36, ny = (y - 92) / 46;
-            Vec3 n = normalize({nx, ny, std::sqrt(std::max(0.02, 1 - nx * nx - ny * ny))});
-            double d = std::max(0.0, dot(n, light));
-            Rgb col = skin * (0.3 + 0.8 * d) + rgb8(255, 120, 60) * (0.15 * std::max(0.0, nx));  // warm rim
-            if (sdSegment(x, y, 100, 90, 104, 106) < 2.2 && x > 100) col = col * 0.75;     // nose shadow
-            if (sdSegment(x, y, 90, 118, 110, 116) < 1.3) col = rgb8(110, 50, 45);         // mouth
-            out = {col, 1};
-        }
-        // Hair: a ragged cap over the top of the head.
-        double hairLine = 70 + 8 * fbm(x * 0.08, 1.5, 3, 41) + std::abs(x - 100) * 0.35;
-        if (head < 5 && y < hairLine && sdEllipse(x, y, 100, 84, 42, 44) < 0) {
-            double streak = 0.5 + 0.5 * std::sin(x * 0.7 + y * 0.2);
-            out = {hair * (0.7 + 0.8 * streak) + rgb8(80, 50, 30) * (0.3 * std::max(0.0, (96 - x) / 40.0)), 1};
-        }
-        // Shades: two dark lenses reflecting the wall and a bright streak.
-        for (int side = -1; side <= 1; side += 2) {
-            double lens = sdEllipse(x, y, 100 + side * 16, 90, 14, 8.5);
-            if (lens < 0) {
-                double t = (y - 81.5) / 17;
-                Rgb glass = mix(rgb8(80, 120, 200), rgb8(10, 10, 20), clamp01(t * 1.4));
-                if (std::abs((x - y * 0.8) - (100 + side * 16 - 90 * 0.8) + 4) < 2) glass = glass + rgb8(160, 160, 170);
-                out = {glass, 1};
-            } else if (lens < 1.5) {
-                out = {rgb8(20, 20, 24), 1};
-            }
-        }
-        if (sdSegment(x, y, 96, 88, 104, 88) < 1.3) out = {rgb8(20, 20, 24), 1};  // bridge
-        return out;
-    };
-    std::vector<Rgba> figure = supersample(320, 200, 2, shape);
+        for (int x = 0; x < 320; ++x) c.at(x, y) = portraitWall(x, y);
+    std::vector<Rgba> figure = supersample(320, 200, 3, portraitSample);
     for (size_t i = 0; i < figure.size(); ++i) c.px[i] = mix(c.px[i], figure[i].c, figure[i].a);
     return c;
 }

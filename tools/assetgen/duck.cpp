@@ -63,10 +63,15 @@ Rgba duckSample(double px, double py, const Pose& pose) {
     if (sdSegment(x, y, 50, 19.2, 61, 19.2) < 0.5) out = {ink, 1};  // bill line
     double eye = sdCircle(x, y, 47.5, 12.5, 2.4);
     if (eye < 0) out = {sdCircle(x, y, 48.2, 11.8, 0.8) < 0 ? Rgb{1, 1, 1} : rgb8(20, 14, 10), 1};
-    auto [wx, wy] = turn(x, y, 34, 31, -0.25 + pose.wing);
-    double wing = std::max(sdEllipse(wx, wy, 25, 33, 11, 5.5), -sdCircle(wx, wy, 12, 40, 5));
-    if (wing < -1.1) out = {lit(yellow * 0.93, 0.1, (wy - 33) / 5.5 * 0.4 - 0.2), 1};
-    else if (wing < 0) out = {ink, 1};
+    // Wing: round at the shoulder, tapering back to a tip, with two feather lines.
+    auto [wx, wy] = turn(x, y, 34, 31, pose.wing);
+    double wing = std::min(sdCircle(wx, wy, 31, 34, 6.5), sdPolygon(wx, wy, {{31, 27.5}, {11, 27}, {31, 40.5}}));
+    if (wing < -1.1) {
+        out = {lit(yellow * 0.92, (wx - 26) / 16, (wy - 34) / 8 * 0.6 - 0.2), 1};
+        if (sdSegment(wx, wy, 30, 33, 17, 30) < 0.45 || sdSegment(wx, wy, 31, 37, 20, 33) < 0.45) out.c = ink;
+    } else if (wing < 0) {
+        out = {ink, 1};
+    }
     leg(pose.stride, 1.0);  // near leg
     return out;
 }

@@ -180,29 +180,25 @@ Indexed makeHall() {
 }
 
 Indexed makeFractal() {
-    Indexed p(320, 200);
-    ramp(p.pal, 1, 255,
+    // A cycle of colours along the escape count; 3x3 samples per pixel keep
+    // the finest filaments from turning into noise.
+    Palette cycle{};
+    ramp(cycle, 0, 255,
          {rgb8(10, 10, 50), rgb8(30, 90, 200), rgb8(140, 230, 255), rgb8(255, 255, 240), rgb8(255, 190, 60),
           rgb8(200, 50, 40), rgb8(90, 20, 90), rgb8(10, 10, 50)});
-    p.pal[0] = {0, 0, 0};
     const double cx = -0.7436, cy = 0.1318, span = 0.0125;
+    Canvas c(320, 200);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
-            double sum = 0;
-            int inside = 0;
-            for (int s = 0; s < 4; ++s) {
-                double sx = x + 0.25 + 0.5 * (s & 1), sy = y + 0.25 + 0.5 * (s >> 1);
+            Rgb sum;
+            for (int s = 0; s < 9; ++s) {
+                double sx = x + (s % 3 + 0.5) / 3, sy = y + (s / 3 + 0.5) / 3;
                 double nu = mandelbrot(cx + (sx - 160) * span / 320, cy + (sy - 100) * span / 320);
-                if (nu < 0) ++inside;
-                else sum += nu;
+                if (nu >= 0) sum = sum + from8(cycle[int(fract(std::sqrt(nu) * 0.45) * 255.999)]);
             }
-            if (inside >= 3) {
-                p.at(x, y) = 0;
-                continue;
-            }
-            double nu = sum / (4 - inside);
-            double cycle = std::sqrt(nu) * 0.45;
-            p.at(x, y) = uint8_t(1 + int(std::floor(fract(cycle) * 254.999)));
+            c.at(x, y) = sum * (1.0 / 9);
         }
-    return p;
+    Indexed p(320, 200);
+    adaptivePalette(p.pal, entries(0, 255), {&c});
+    return quantize(c, p.pal, entries(0, 255), Dither::Diffuse, 0.7);
 }

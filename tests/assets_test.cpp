@@ -124,15 +124,22 @@ TEST(Assets, PalettesThatScenesShareAreIdentical) {
     EXPECT_TRUE(samePalette(logo0.get(), logo1.get()));
 }
 
-TEST(Assets, HallPaletteRunsFromDarkToBright) {
-    // The noise scene shows this picture's indices as greys.
-    Surface hall = load("vuzirev.bmp");
-    ASSERT_NE(hall, nullptr);
-    auto luma = [&](int i) {
-        const SDL_Color& c = hall->format->palette->colors[i];
-        return 299 * c.r + 587 * c.g + 114 * c.b;
-    };
-    for (int i = 1; i < 256; ++i) EXPECT_LE(luma(i - 1), luma(i)) << "entry " << i;
+TEST(Assets, OrderedPalettesRunFromDarkToBright) {
+    // The noise scene shows the hall's indices as greys; the starfield's four
+    // speed groups use font entries 240 (slowest) to 243 (fastest).
+    struct Run {
+        const char* name;
+        int first, last;
+    } runs[] = {{"vuzirev.bmp", 0, 255}, {"font.bmp", 240, 243}};
+    for (const Run& run : runs) {
+        Surface p = load(run.name);
+        ASSERT_NE(p, nullptr) << run.name;
+        auto luma = [&](int i) {
+            const SDL_Color& c = p->format->palette->colors[i];
+            return 299 * c.r + 587 * c.g + 114 * c.b;
+        };
+        for (int i = run.first + 1; i <= run.last; ++i) EXPECT_LE(luma(i - 1), luma(i)) << run.name << " entry " << i;
+    }
 }
 
 TEST(Assets, GeneratorWritesTheSameBytesOnEveryRun) {

@@ -19,9 +19,10 @@ Rgb goldFace(double t, double) {
     return mix(rgb8(240, 120, 20), rgb8(150, 30, 40), (t - 0.5) / 0.5);
 }
 
+// Pink to cyan from left to right, with a white sheen a little above the middle.
 Rgb neonFace(double t, double x) {
-    Rgb top = mix(rgb8(255, 120, 220), rgb8(120, 200, 255), x);
-    return mix(top, rgb8(255, 255, 255), 0.5 * (1 - std::abs(t - 0.4) * 2.2 > 0 ? 1 - std::abs(t - 0.4) * 2.2 : 0));
+    Rgb hue = mix(rgb8(255, 120, 220), rgb8(120, 200, 255), x);
+    return mix(hue, rgb8(255, 255, 255), 0.5 * clamp01(1 - std::abs(t - 0.4) * 2.2));
 }
 
 void addStars(Canvas& c, uint32_t seed, int count, int maxY) {
@@ -76,10 +77,8 @@ Canvas sunsetBackdrop() {
                 double depth = (y - horizon + 0.5) / (200.0 - horizon);
                 double z = 1.0 / depth, u = (x - 160) * z / 40.0;
                 double lineU = std::abs(fract(u) - 0.5), lineZ = std::abs(fract(z * 0.9) - 0.5);
-                double width = 0.03 * z;
-                double grid = std::max(smoothstep(0.5 - width, 0.5, 0.5 - lineU + 0.5 - 0.5),
-                                       smoothstep(0.5 - width * 1.5, 0.5, 0.5 - lineZ + 0.5 - 0.5));
-                grid = std::max(smoothstep(width, 0, lineU), smoothstep(width * 1.2, 0, lineZ));
+                double width = 0.03 * z;  // lines keep their width on screen as they recede
+                double grid = std::max(smoothstep(width, 0, 0.5 - lineU), smoothstep(width * 1.2, 0, 0.5 - lineZ));
                 Rgb floor = mix(rgb8(30, 4, 40), rgb8(8, 2, 18), clamp01(depth));
                 col = mix(floor, rgb8(255, 60, 200), grid / (1 + z * 0.08)) +
                       rgb8(160, 40, 120) * std::exp(-depth * 8) * 0.6;

@@ -89,7 +89,10 @@ INSTANTIATE_TEST_SUITE_P(EachLoader, ShellLoaderFailure,
                                            LoaderFailure{"duckc.bmp", "could not init duck: ", 6},
                                            LoaderFailure{"vuzirev.bmp", "could not init show: ", 7},
                                            LoaderFailure{"pelmo.bmp", "could not init pix: ", 8}),
-                         [](const auto& info) { return std::string(info.param.message).substr(15, 4) + "Loader"; });
+                         [](const auto& info) {
+                             std::string name = std::string(info.param.message).substr(15);
+                             return name.substr(0, name.find(':'));
+                         });
 
 TEST(ShellStartup, VideoInitFailureWritesOneLineAndRegistersNothing) {
     ChildResult r = runChild([] {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "intro/intro.h"
 #include "platform/platform.h"
 #include "shell/music_clock.h"
 #include "shell/random.h"
@@ -22,6 +23,7 @@ struct Loader {
     const char* failure;
 };
 const std::vector<Loader> loaders = {
+    {initIntro, "could not init intro: %s\n"},
 };
 
 // A scene runs only if the song is still below its gate, the next scene's
@@ -32,7 +34,11 @@ struct ScheduledScene {
     void (*scene)(int baseOrder);
     int baseOrder;
 };
+// The intro takes no base order: its orders are absolute.
+void introFromSchedule(int) { introScene(); }
+
 const std::vector<ScheduledScene> schedule = {
+    {19, introFromSchedule, 0},
 };
 
 constexpr float kRequiredVersion = 3.61f;

@@ -68,11 +68,12 @@ TEST_F(IntroTest, EnteredAtOrder1TheWipesDrawOverTheScreenAsItWas) {
 // The whole intro from order 0 on a scripted song; the frames are checked
 // as they come, not kept.
 TEST_F(IntroTest, FromOrder0ThePhasesFollowInTurnAndEndAtOrder18) {
-    // Ms at which each order begins: the wipes all run in order 0, the ship
-    // crosses order 3 slowly, the logo orders last 2 s, the slides 0.5 s.
-    static constexpr std::array<Uint32, 19> kOrderStart = {0,     1600,  2000,  2400,  14400, 16400, 18400,
-                                                           20400, 22400, 22900, 23400, 23900, 24400, 24900,
-                                                           25400, 25900, 26400, 26900, 27400};
+    // Ms at which each order begins: each wipe pair is cut short by its gate,
+    // the ship crosses order 3 slowly, the logo orders last 2 s, the slides
+    // 0.5 s.
+    static constexpr std::array<Uint32, 19> kOrderStart = {0,     400,   800,   1200,  13200, 15200, 17200,
+                                                           19200, 21200, 21700, 22200, 22700, 23200, 23700,
+                                                           24200, 24700, 25200, 25700, 26200};
     vp.scriptPosition([](Uint32 ms) {
         int order = int(std::upper_bound(kOrderStart.begin(), kOrderStart.end(), ms) - kOrderStart.begin()) - 1;
         Uint32 length = order + 1 < 19 ? kOrderStart[order + 1] - kOrderStart[order] : 2000;

@@ -45,9 +45,9 @@ TEST_P(MissingPicture, LoaderFailsThereAndReleaseRunsAtExit) {
             if ((handles[i] != nullptr) != (i < position)) std::exit(4);
     });
     EXPECT_EQ(child.exitStatus, 0);
-    // (Once per initIntro in this process: the test binary may have run others before the fork.)
+    // The first entry: a test binary that ran other tests first registered more, which run after.
     ASSERT_FALSE(child.released.empty());
-    EXPECT_EQ(child.released.back(), "releaseIntro");
+    EXPECT_EQ(child.released.front(), "releaseIntro");
 }
 
 INSTANTIATE_TEST_SUITE_P(IntroPictures, MissingPicture,

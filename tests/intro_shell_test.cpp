@@ -23,7 +23,10 @@ TEST(IntroInShell, MissingPictureStopsTheStartWithTheIntroMessage) {
     EXPECT_EQ(child.err.rfind("could not init intro: ", 0), 0u) << child.err;
     EXPECT_EQ(child.err.back(), '\n');
     EXPECT_EQ(child.out, "");
-    EXPECT_EQ(child.released, (std::vector<std::string>{"releaseIntro", "releaseShell", "SDL_Quit"}));
+    // The first three: a test binary that ran other tests first registered more, which run after.
+    ASSERT_GE(child.released.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(child.released.begin(), child.released.begin() + 3),
+              (std::vector<std::string>{"releaseIntro", "releaseShell", "SDL_Quit"}));
 }
 
 }  // namespace

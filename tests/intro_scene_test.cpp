@@ -40,6 +40,8 @@ TEST_F(IntroTest, EnteredAtOrder1TheWipesDrawOverTheScreenAsItWas) {
     std::array<SDL_Color, 256> foreign;
     for (int i = 0; i < 256; ++i) foreign[i] = taggedColour(i, kForeignTag);
     setColors(Screen, foreign.data(), 0, 256);
+    pumpEvents();  // shows it
+    ASSERT_EQ(vp.frames.size(), 1u);
     vp.scriptPosition([](Uint32 ms) { return std::make_pair(ms < kJumpMs ? 1 : 18, 0); });
     introScene();
 
@@ -48,7 +50,8 @@ TEST_F(IntroTest, EnteredAtOrder1TheWipesDrawOverTheScreenAsItWas) {
                                   [](const CapturedFrame& f) { return filledWith(f, slideFill(0)); });
     ASSERT_NE(slideshow, frames.end());
     ASSERT_NE(slideshow, frames.begin());
-    EXPECT_EQ(frames.front().area.w, 0) << "pair 2 begins with the incoming wipe's empty frame";
+    EXPECT_EQ(frames[1].area.y, 99) << "no fill: the intro's first frame is pair 2's incoming strip";
+    EXPECT_EQ(frames[1].area.h, 1);
     bool sawRow1 = false, sawRow2 = false;
     std::vector<Uint8> divider1(320), divider2(320);
     for (int c = 0; c < 320; ++c) divider1[c] = dividerPixel(c, 1), divider2[c] = dividerPixel(c, 2);

@@ -30,12 +30,15 @@ ExpectedStrip expectedStrip(std::vector<Uint8> row, int sourceRow, Wipe how, int
     return lo < hi ? ExpectedStrip{row, lo, hi - lo} : ExpectedStrip{row, 0, 0};
 }
 
-// The offset a wipe frame was drawn with: each frame reads the clock where
-// the frame before it was shown.
-int offsetOf(const std::vector<CapturedFrame>& frames, size_t first, size_t k, Uint32 startMs) {
-    if (k == first) return 0;
-    Uint32 elapsed = frames[k - 1].ms - startMs;
-    double t = elapsed * 0.001;
+// The offset a shown wipe frame was drawn with, read back from the strip it
+// brought to the display.
+int offsetOf(const CapturedFrame& f, Wipe how) {
+    if (how.kind == WipeKind::Outgoing) return f.area.x;
+    return f.area.x == 0 ? f.area.w : f.area.x + 319;
+}
+
+int offsetAt(Uint32 elapsedMs) {
+    double t = elapsedMs * 0.001;
     return int(t * 1280);
 }
 
@@ -46,28 +49,28 @@ protected:
         applyPicturePalette(intro::dividerPicture);
         fillScreen(Screen, 1, 1);
         first = vp.frames.size();
-        startMs = vp.frames.back().ms;
+        startMs = vp.ticks();
     }
-    // Checks every frame from `from` on against the model of one wipe, and
-    // returns the index after its last frame.
-    size_t checkWipeFrames(size_t from, size_t to, int sourceRow, Wipe how, Uint32 start) {
+    // Checks the frames from `from` to `to` against the model of one wipe:
+    // each shows the strip for its offset over the row as it was, and the
+    // offset is the one the clock gave between the previous frame and this.
+    void checkWipeFrames(size_t from, size_t to, int sourceRow, Wipe how, Uint32 start) {
         for (size_t k = from; k < to; ++k) {
-            int f = offsetOf(vp.frames, from, k, start);
-            ExpectedStrip e = expectedStrip(row(vp.frames[k - 1], kRow), sourceRow, how, f);
             const CapturedFrame& frame = vp.frames[k];
+            int f = offsetOf(frame, how);
+            EXPECT_GE(f, offsetAt((k == from ? start : vp.frames[k - 1].ms) - start)) << "frame " << k - from;
+            EXPECT_LE(f, offsetAt(frame.ms - start)) << "frame " << k - from;
+            ExpectedStrip e = expectedStrip(row(vp.frames[k - 1], kRow), sourceRow, how, f);
+            ASSERT_GT(e.w, 0) << "an empty strip is never shown, f = " << f;
             EXPECT_EQ(row(frame, kRow), e.row) << "frame " << k - from << ", f = " << f;
-            EXPECT_EQ(frame.area.w, e.w) << "frame " << k - from << ", f = " << f;
-            if (e.w) {
-                EXPECT_EQ(frame.area.x, e.x);
-                EXPECT_EQ(frame.area.y, kRow);
-                EXPECT_EQ(frame.area.h, 1);
-            } else {
-                EXPECT_EQ(frame.area.h, 0);
-            }
-            EXPECT_EQ(std::count(frame.pixels.begin(), frame.pixels.end(), 1), 63680 + std::count(e.row.begin(), e.row.end(), 1))
+            EXPECT_EQ(frame.area.x, e.x);
+            EXPECT_EQ(frame.area.w, e.w);
+            EXPECT_EQ(frame.area.y, kRow);
+            EXPECT_EQ(frame.area.h, 1);
+            EXPECT_EQ(std::count(frame.pixels.begin(), frame.pixels.end(), 1),
+                      63680 + std::count(e.row.begin(), e.row.end(), 1))
                 << "only row 99 changes";
         }
-        return to;
     }
     size_t first = 0;
     Uint32 startMs = 0;
@@ -105,26 +108,26 @@ TEST_P(EveryWipeFrame, FollowsTheOffsetFromFirstFrameToLast) {
     const WipeCase& c = GetParam();
     vp.setPosition(0, 0);
     prepare();
+    const uint64_t pollsBefore = vp.pollCount();
     intro::wipe(c.sourceRow, c.how, 1);
-    size_t end = vp.frames.size();
+    EXPECT_GE(vp.ticks() - startMs, 250u) << "a quarter of a second";
+    const size_t end = vp.frames.size();
     ASSERT_GE(end - first, 2u);
     checkWipeFrames(first, end, c.sourceRow, c.how, startMs);
 
     const CapturedFrame& firstFrame = vp.frames[first];
     const CapturedFrame& lastFrame = vp.frames[end - 1];
-    int lastF = offsetOf(vp.frames, first, end - 1, startMs);
-    EXPECT_GT(lastF, 320) << "f is not clamped";
-    EXPECT_GE(vp.frames[end - 2].ms - startMs, 250u) << "the last frame is drawn with t >= 0.25";
-    EXPECT_LT(vp.frames[end - 3].ms - startMs, 250u) << "and the wipe ends on the first such frame";
     if (c.how.kind == WipeKind::Outgoing) {
-        EXPECT_EQ(firstFrame.area.w, c.how.width) << "the whole row in place";
-        EXPECT_EQ(lastFrame.area.w, 0) << "pushed off the Screen";
-        EXPECT_EQ(lastFrame.pixels, vp.frames[end - 2].pixels);
+        EXPECT_EQ(offsetOf(firstFrame, c.how), 0) << "the whole row in place";
+        EXPECT_EQ(firstFrame.area.w, c.how.width);
+        // At t >= 0.25 the row is past the edge: that last turn shows nothing.
+        EXPECT_LT(lastFrame.ms - startMs, 250u + 15);
     } else {
-        EXPECT_EQ(firstFrame.area.w, 0) << "nothing to draw at f = 0";
-        EXPECT_EQ(firstFrame.pixels, vp.frames[first - 1].pixels);
-        EXPECT_EQ(lastFrame.area.x, lastF - 319) << "shifted right past f = 320";
-        EXPECT_EQ(lastFrame.area.w, 639 - lastF);
+        // At f = 0 nothing is drawn or shown; the loop turns until the clock moves.
+        EXPECT_GT(vp.pollCount() - pollsBefore, end - first);
+        EXPECT_GE(offsetOf(firstFrame, c.how), 1);
+        EXPECT_GT(offsetOf(lastFrame, c.how), 320) << "f is not clamped";
+        EXPECT_GE(lastFrame.area.x, 2) << "the row ends shifted right";
     }
     for (size_t k = first; k < end; ++k) {
         std::vector<Uint8> r = row(vp.frames[k], kRow);
@@ -157,6 +160,7 @@ TEST_F(WipeTest, GateEndsTheFirstWipeAndTheSecondDrawsOneFrame) {
     EXPECT_LT(vp.frames[end - 3].ms, kGateMs);
     EXPECT_GE(vp.frames[end - 2].ms, kGateMs) << "the incoming wipe saw the gate after this frame";
     checkWipeFrames(first, end - 1, 1, {WipeKind::Incoming, 0}, startMs);
+    EXPECT_LT(offsetOf(vp.frames[end - 2], {WipeKind::Incoming, 0}), 320) << "cut short";
 
     const CapturedFrame& last = vp.frames[end - 1];
     EXPECT_EQ(last.area.x, 0);

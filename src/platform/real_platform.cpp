@@ -33,7 +33,7 @@ public:
     }
 
     void updateRect(SDL_Surface* s, Sint32 x, Sint32 y, Uint32 w, Uint32 h) override {
-        bool whole = (x == 0 && y == 0 && ((w == 0 && h == 0) || (w >= Uint32(s->w) && h >= Uint32(s->h))));
+        bool whole = x == 0 && y == 0 && (w == 0 || w >= Uint32(s->w)) && (h == 0 || h >= Uint32(s->h));
         if (whole) paceFullFrame();
         if (s == shadow_ && display_) {
             copyShadowRows(y, h == 0 ? kHeight : h);

@@ -60,15 +60,11 @@ SDL_Surface* VirtualPlatform::attachDisplay(SDL_Surface* display) {
 }
 
 void VirtualPlatform::updateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
-    if (x == 0 && y == 0 && w == 0 && h == 0) {
-        w = Uint32(screen->w);
-        h = Uint32(screen->h);
-    }
-    // SDL refuses an area that does not lie inside the surface.
-    if (x < 0 || y < 0 || Sint64(x) + w > Sint64(screen->w) || Sint64(y) + h > Sint64(screen->h)) {
-        present(screen, SDL_Rect{0, 0, 0, 0});
-        return;
-    }
+    // As SDL does: a zero size means the whole width or height, and an area
+    // that does not fit inside the surface is not shown at all.
+    if (w == 0) w = Uint32(screen->w);
+    if (h == 0) h = Uint32(screen->h);
+    if (int(x + w) > screen->w || int(y + h) > screen->h) return;
     present(screen, SDL_Rect{Sint16(x), Sint16(y), Uint16(w), Uint16(h)});
 }
 
@@ -110,12 +106,14 @@ void VirtualPlatform::present(SDL_Surface* screen, SDL_Rect area) {
     presentedSincePoll_ = true;
     paletteDirty_ = false;
 
-    if (screen->format->BitsPerPixel == 8 && screen->pixels) {
+    int left = std::max<int>(area.x, 0), right = std::min<int>(area.x + area.w, kWidth);
+    int top = std::max<int>(area.y, 0), bottom = std::min<int>(area.y + area.h, kHeight);
+    if (screen->format->BitsPerPixel == 8 && screen->pixels && left < right) {
         SDL_LockSurface(screen);
         const Uint8* src = static_cast<const Uint8*>(screen->pixels);
-        for (int row = area.y; row < area.y + area.h && row < kHeight; ++row)
-            std::memcpy(&displayed_[size_t(row) * kWidth + area.x], src + size_t(row) * screen->pitch + area.x,
-                        std::min<int>(area.w, kWidth - area.x));
+        for (int row = top; row < bottom; ++row)
+            std::memcpy(&displayed_[size_t(row) * kWidth + left], src + size_t(row) * screen->pitch + left,
+                        size_t(right - left));
         SDL_UnlockSurface(screen);
     }
     CapturedFrame f;

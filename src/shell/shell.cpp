@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "intro/intro.h"
 #include "platform/platform.h"
 #include "scenes/bouncer.h"
 #include "scenes/duck.h"
@@ -30,6 +31,7 @@ struct Loader {
     const char* failure;
 };
 const std::vector<Loader> loaders = {
+    {initIntro, "could not init intro: %s\n"},
     {initScroller, "could not init scroller: %s\n"},
     {initPlayani, "could not init playani: %s\n"},
     {initDuck, "could not init duck: %s\n"},
@@ -45,7 +47,11 @@ struct ScheduledScene {
     void (*scene)(int baseOrder);
     int baseOrder;
 };
+// The intro takes no base order: its orders are absolute.
+void introFromSchedule(int) { introScene(); }
+
 const std::vector<ScheduledScene> schedule = {
+    {19, introFromSchedule, 0},
     {40, starfieldScene, 19},
     {50, bouncerScene, 40},
     {59, greetingsScene, 50},

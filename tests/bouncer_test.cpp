@@ -9,6 +9,7 @@
 #include "scenes/bouncer.h"
 #include "shell/random.h"
 #include "shell/screen.h"
+#include "support/references.h"
 #include "support/show_fixture.h"
 
 namespace {
@@ -87,14 +88,6 @@ TEST(RotatePalette, MovesEntriesDownAndFirstToLast) {
     EXPECT_EQ(colours[7].r, 8);
 }
 
-// The show's generator, written out again.
-struct ReferenceRand {
-    uint32_t state;
-    int next() {
-        state = state * 214013u + 2531011u;
-        return int((state >> 16) & 0x7fff);
-    }
-};
 
 // The bouncer's endpoints and colours, worked out step by step.
 struct BouncerModel {

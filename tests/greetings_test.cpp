@@ -8,18 +8,12 @@
 #include "scenes/greetings.h"
 #include "shell/random.h"
 #include "shell/screen.h"
+#include "support/references.h"
 #include "support/show_fixture.h"
 #include "text/text_strip.h"
 
 namespace {
 
-struct ReferenceRand {
-    uint32_t state;
-    int next() {
-        state = state * 214013u + 2531011u;
-        return int((state >> 16) & 0x7fff);
-    }
-};
 
 constexpr int kFirstAnimIndex = 10;  // frame f of the fixture is filled with 10 + f
 constexpr Uint8 kGreys[6] = {0, 64, 128, 160, 200, 255};

@@ -7,17 +7,11 @@
 #include "scenes/noise.h"
 #include "shell/random.h"
 #include "shell/screen.h"
+#include "support/references.h"
 #include "support/show_fixture.h"
 
 namespace {
 
-struct ReferenceRand {
-    uint32_t state;
-    int next() {
-        state = state * 214013u + 2531011u;
-        return int((state >> 16) & 0x7fff);
-    }
-};
 
 struct Rect {
     int x1, y1, x2, y2;

@@ -7,22 +7,13 @@
 #include "scenes/starfield.h"
 #include "shell/random.h"
 #include "shell/screen.h"
+#include "support/references.h"
 #include "support/show_fixture.h"
 #include "text/text_strip.h"
 
 namespace {
 
 constexpr unsigned kSeed = 1234;
-
-// Cells tell themselves apart (10 + cell), a diagonal of 5 marks the row
-// inside the cell, and the bottom six rows are transparent 255.
-Uint8 fontFixturePixel(int x, int y) {
-    int cell = (y / kGlyphHeight) * kGlyphsPerRow + x / kGlyphWidth;
-    int cx = x % kGlyphWidth, cy = y % kGlyphHeight;
-    if (cy >= 30) return 255;
-    if (cx == cy % kGlyphWidth) return 5;
-    return Uint8(10 + cell);
-}
 
 SDL_Color fontFixtureColour(int i) {
     SDL_Color c = distinctColour(i);

@@ -4,20 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "support/references.h"
 #include "support/show_fixture.h"
 #include "text/text_strip.h"
 
 namespace {
-
-// Every pixel tells which cell it belongs to (10 + cell) and where in the
-// cell it lies (a diagonal of 5); the bottom six rows of each cell are 255.
-Uint8 fontFixturePixel(int x, int y) {
-    int cell = (y / kGlyphHeight) * kGlyphsPerRow + x / kGlyphWidth;
-    int cx = x % kGlyphWidth, cy = y % kGlyphHeight;
-    if (cy >= 30) return 255;
-    if (cx == cy % kGlyphWidth) return 5;
-    return Uint8(10 + cell);
-}
 
 Uint8 pixelAt(SDL_Surface* s, int x, int y) { return static_cast<Uint8*>(s->pixels)[y * s->pitch + x]; }
 

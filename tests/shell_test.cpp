@@ -64,7 +64,7 @@ TEST(ShellStartup, MissingEndPictureFailsBeforeAnyLoader) {
 }
 
 struct LoaderFailure {
-    const char* missingFile;
+    const char* missingFile;  // the last asset its loader reads
     const char* message;
     size_t releasedRoutines;  // the failing loader's and all before it, plus shell and SDL
 };
@@ -88,7 +88,11 @@ INSTANTIATE_TEST_SUITE_P(EachLoader, ShellLoaderFailure,
                                            LoaderFailure{"ani.pal", "could not init playani: ", 5},
                                            LoaderFailure{"duckc.bmp", "could not init duck: ", 6},
                                            LoaderFailure{"vuzirev.bmp", "could not init show: ", 7},
-                                           LoaderFailure{"pelmo.bmp", "could not init pix: ", 8}));
+                                           LoaderFailure{"pelmo.bmp", "could not init pix: ", 8}),
+                         [](const auto& info) {
+                             std::string name = std::string(info.param.message).substr(15);
+                             return name.substr(0, name.find(':'));
+                         });
 
 TEST(ShellStartup, VideoInitFailureWritesOneLineAndRegistersNothing) {
     ChildResult r = runChild([] {

@@ -12,7 +12,7 @@ namespace {
 constexpr int kWidth = 320, kHeight = 200;
 // The era's 320x200 mode refreshed at 70 Hz; without vsync, full-screen
 // presents are paced to that rate.
-constexpr Uint32 kFramePeriodMs = 1000 / 70;
+constexpr double kFramePeriodMs = 1000.0 / 70;
 constexpr int kProbeFrames = 30;
 
 class RealPlatform : public Platform {
@@ -82,9 +82,12 @@ private:
             if (++probed_ == kProbeFrames && now - probeStart_ < Uint32(kProbeFrames * 4)) pace_ = true;
         }
         if (pace_) {
-            Uint32 due = lastFrame_ + kFramePeriodMs;
-            if (Sint32(due - now) > 0 && due - now <= kFramePeriodMs) SDL_Delay(due - now);
-            lastFrame_ = SDL_GetTicks();
+            // Keep to a fixed 70 Hz schedule; after a stall (or a clock
+            // that started again), start it afresh.
+            double nowMs = now;
+            if (nextFrameMs_ < nowMs - kFramePeriodMs || nextFrameMs_ > nowMs + kFramePeriodMs) nextFrameMs_ = nowMs;
+            if (nextFrameMs_ > nowMs) SDL_Delay(Uint32(nextFrameMs_ - nowMs));
+            nextFrameMs_ += kFramePeriodMs;
         }
     }
 
@@ -93,7 +96,8 @@ private:
     bool pace_ = false;
     bool paletteDirty_ = false;
     int probed_ = 0;
-    Uint32 probeStart_ = 0, lastFrame_ = 0;
+    Uint32 probeStart_ = 0;
+    double nextFrameMs_ = 0;
 };
 
 RealPlatform realPlatform;

@@ -4,7 +4,16 @@
 #include <cstdlib>
 #include <vector>
 
+#include "intro/intro.h"
 #include "platform/platform.h"
+#include "scenes/bouncer.h"
+#include "scenes/duck.h"
+#include "scenes/greetings.h"
+#include "scenes/julia.h"
+#include "scenes/mosaic.h"
+#include "scenes/noise.h"
+#include "scenes/picture_pair.h"
+#include "scenes/starfield.h"
 #include "shell/music_clock.h"
 #include "shell/random.h"
 #include "shell/release_trace.h"
@@ -23,6 +32,12 @@ struct Loader {
     const char* failure;
 };
 const std::vector<Loader> loaders = {
+    {initIntro, "could not init intro: %s\n"},
+    {initScroller, "could not init scroller: %s\n"},
+    {initPlayani, "could not init playani: %s\n"},
+    {initDuck, "could not init duck: %s\n"},
+    {initShow, "could not init show: %s\n"},
+    {initPix, "could not init pix: %s\n"},
 };
 
 // A scene runs only if the song is still below its gate, the next scene's
@@ -34,7 +49,19 @@ struct ScheduledScene {
     int baseOrder;
     const char* name = "scene";
 };
+// The intro takes no base order: its orders are absolute.
+void introFromSchedule(int) { introScene(); }
+
 const std::vector<ScheduledScene> schedule = {
+    {19, introFromSchedule, 0},
+    {40, starfieldScene, 19},
+    {50, bouncerScene, 40},
+    {59, greetingsScene, 50},
+    {63, duckScene, 59},
+    {65, picturePairScene, 63},
+    {69, noiseScene, 65},
+    {73, mosaicScene, 69},
+    {kNoGate, juliaScene, 73},
 };
 
 constexpr float kRequiredVersion = 3.61f;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -47,12 +48,6 @@ constexpr size_t kMarkCount = 1024;         // about 3 s of blocks, far more tha
 struct Position {
     int order = 0, row = 0;
 };
-// A block handed to the device: frames before endFrame are rendered, and the
-// song was at `position` on frame endFrame - 1.
-struct BlockMark {
-    uint64_t endFrame = 0;
-    Position position;
-};
 
 // Touched by the main thread only.
 int lastError = FMOD_ERR_NONE;
@@ -64,19 +59,29 @@ bool initialised = false;
 bool deviceOpen = false;
 std::vector<FMUSIC_MODULE*> loadedSongs;
 
-// Shared with the audio callback: held only while mixing a buffer or
-// answering a query.
+// Shared with the audio callback, which holds the lock while it mixes a
+// buffer. The main thread takes it to start, stop or render a song, not to
+// ask where a device-played song is.
 std::mutex mixing;
-FMUSIC_MODULE* playing = nullptr;
-uint64_t framesRendered = 0;  // since the playing song started
+FMUSIC_MODULE* playing = nullptr;  // written by the main thread under the lock
+std::atomic<uint64_t> framesRendered = 0;  // since the playing song started
 Clock::time_point playStartedAt;
-std::array<BlockMark, kMarkCount> marks;
-uint64_t marksMade = 0;
+
+// What the device has been handed: for each block the frame count at its
+// end and the song's position on its last frame, and the time and extent of
+// the last callback.
+// Only the callback writes them (PlaySong resets them under the lock), and a
+// position query reads them without the lock, so that a caller polling in a
+// tight loop never holds up the device. The stamp is read under a sequence
+// number that is odd while the callback writes it.
+std::array<std::atomic<uint64_t>, kMarkCount> markEnd, markPosition;
+std::atomic<uint64_t> marksMade = 0;
+std::atomic<uint32_t> stampSequence = 0;
+std::atomic<int64_t> stampTime = 0;  // nanoseconds on Clock
+std::atomic<uint64_t> stampFirstFrame = 0, stampFrames = 0;
+
+// Main thread only.
 Position startPosition;
-bool deviceCalled = false;  // the device has asked for the playing song at least once
-Clock::time_point lastCallbackAt;
-uint64_t lastCallbackFirstFrame = 0;
-uint64_t lastCallbackFrames = 0;
 int64_t lastHeardFrame = -1;  // never goes back, so the position does not flicker
 
 std::ostream silentLog(nullptr);
@@ -109,6 +114,13 @@ Position positionOf(const openmpt::module& player) {
     return {player.get_current_order(), player.get_current_row()};
 }
 
+uint64_t packed(Position p) { return uint64_t(uint32_t(p.order)) << 32 | uint32_t(p.row); }
+Position unpacked(uint64_t v) { return {int(uint32_t(v >> 32)), int(uint32_t(v))}; }
+
+int64_t nanoseconds(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
 // Renders `frames` frames of the playing song into `out`; with `markBlocks`
 // every block is recorded for the device's position lookup.
 void renderPlaying(int16_t* out, size_t frames, bool markBlocks) {
@@ -117,44 +129,73 @@ void renderPlaying(int16_t* out, size_t frames, bool markBlocks) {
         const size_t count = std::min(frames, kBlockFrames);
         const size_t got = player.read_interleaved_stereo(kMixRate, count, out);
         std::fill(out + 2 * got, out + 2 * count, int16_t(0));
-        framesRendered += count;
-        if (markBlocks) marks[marksMade++ % kMarkCount] = {framesRendered, positionOf(player)};
+        const uint64_t end = framesRendered.fetch_add(count, std::memory_order_relaxed) + count;
+        if (markBlocks) {
+            const uint64_t mark = marksMade.load(std::memory_order_relaxed);
+            markEnd[mark % kMarkCount].store(end, std::memory_order_relaxed);
+            markPosition[mark % kMarkCount].store(packed(positionOf(player)), std::memory_order_relaxed);
+            marksMade.store(mark + 1, std::memory_order_release);
+        }
         out += 2 * count;
         frames -= count;
     }
 }
 
 void fillDevice(void*, Uint8* stream, int length) {
-    const Clock::time_point now = Clock::now();
+    const int64_t now = nanoseconds(Clock::now());
     std::lock_guard lock(mixing);
     if (!playing) {
         std::memset(stream, 0, size_t(length));
         return;
     }
-    deviceCalled = true;
-    lastCallbackAt = now;
-    lastCallbackFirstFrame = framesRendered;
-    lastCallbackFrames = size_t(length) / 4;
-    renderPlaying(reinterpret_cast<int16_t*>(stream), lastCallbackFrames, true);
+    const uint64_t first = framesRendered.load(std::memory_order_relaxed);
+    const uint64_t frames = size_t(length) / 4;
+    renderPlaying(reinterpret_cast<int16_t*>(stream), frames, true);
+
+    const uint32_t sequence = stampSequence.load(std::memory_order_relaxed);
+    stampSequence.store(sequence + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    stampTime.store(now, std::memory_order_relaxed);
+    stampFirstFrame.store(first, std::memory_order_relaxed);
+    stampFrames.store(frames, std::memory_order_relaxed);
+    stampSequence.store(sequence + 2, std::memory_order_release);
+}
+
+void resetDeviceTimeline() {
+    marksMade = 0;
+    stampTime = 0;
+    stampFirstFrame = 0;
+    stampFrames = 0;
 }
 
 // The buffer handed over at the last callback starts to sound once the one
 // before it has played out, about one buffer's duration later.
 Position heardPosition() {
-    if (!deviceCalled) return startPosition;
-    const double sinceCallback = std::chrono::duration<double>(Clock::now() - lastCallbackAt).count();
-    int64_t heard = int64_t(lastCallbackFirstFrame) - int64_t(lastCallbackFrames) + int64_t(sinceCallback * kMixRate);
-    heard = std::min(heard, int64_t(framesRendered) - 1);
+    int64_t callbackAt;
+    uint64_t first, frames;
+    for (;;) {
+        const uint32_t sequence = stampSequence.load(std::memory_order_acquire);
+        callbackAt = stampTime.load(std::memory_order_relaxed);
+        first = stampFirstFrame.load(std::memory_order_relaxed);
+        frames = stampFrames.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (sequence % 2 == 0 && stampSequence.load(std::memory_order_relaxed) == sequence) break;
+    }
+    if (frames == 0) return startPosition;  // the device has not asked for this song yet
+
+    const int64_t sinceCallback = nanoseconds(Clock::now()) - callbackAt;
+    int64_t heard = int64_t(first) - int64_t(frames) + sinceCallback * kMixRate / 1000000000;
+    heard = std::min(heard, int64_t(first + frames) - 1);
     heard = std::max(heard, lastHeardFrame);
     lastHeardFrame = heard;
     if (heard < 0) return startPosition;
 
-    const uint64_t oldest = marksMade > kMarkCount ? marksMade - kMarkCount : 0;
-    for (uint64_t i = marksMade; i > oldest; --i) {
-        const BlockMark& mark = marks[(i - 1) % kMarkCount];
-        if (mark.endFrame <= uint64_t(heard) + 1) return mark.position;
-    }
-    return oldest == 0 ? startPosition : marks[oldest % kMarkCount].position;
+    const uint64_t made = marksMade.load(std::memory_order_acquire);
+    const uint64_t oldest = made > kMarkCount ? made - kMarkCount : 0;
+    for (uint64_t i = made; i > oldest; --i)
+        if (markEnd[(i - 1) % kMarkCount].load(std::memory_order_relaxed) <= uint64_t(heard) + 1)
+            return unpacked(markPosition[(i - 1) % kMarkCount].load(std::memory_order_relaxed));
+    return oldest == 0 ? startPosition : unpacked(markPosition[oldest % kMarkCount].load(std::memory_order_relaxed));
 }
 
 void catchUpWithClock() {
@@ -166,15 +207,13 @@ void catchUpWithClock() {
 
 bool queryPosition(FMUSIC_MODULE* song, Position& position) {
     if (!usable(song)) return false;
-    std::lock_guard lock(mixing);
-    if (song != playing) {
-        position = positionOf(*song->player);
-    } else if (output == Output::Automatic) {
+    if (song == playing && output == Output::Automatic) {
         position = heardPosition();
-    } else {
-        if (output == Output::Silent) catchUpWithClock();
-        position = positionOf(*song->player);
+        return true;
     }
+    std::lock_guard lock(mixing);
+    if (song == playing && output == Output::Silent) catchUpWithClock();
+    position = positionOf(*song->player);
     return true;
 }
 
@@ -188,7 +227,7 @@ bool openDevice() {
     wanted.callback = fillDevice;
     // Without an `obtained` spec SDL converts to whatever the device takes.
     if (SDL_OpenAudio(&wanted, nullptr) < 0) {
-        std::string reason = SDL_GetError();
+        std::string reason = SDL_GetError();  // kept for the caller past the shutdown
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         SDL_SetError("%s", reason.c_str());
         return false;
@@ -284,9 +323,8 @@ bool FMUSIC_PlaySong(FMUSIC_MODULE* song) {
     playing = song;
     framesRendered = 0;
     playStartedAt = Clock::now();
-    marksMade = 0;
+    resetDeviceTimeline();
     startPosition = positionOf(*song->player);
-    deviceCalled = false;
     lastHeardFrame = -1;
     return true;
 }
@@ -335,10 +373,7 @@ void renderOffline(uint64_t frameCount, AudioSink sink, void* user) {
     }
 }
 
-uint64_t renderedFrames() {
-    std::lock_guard lock(mixing);
-    return playing ? framesRendered : 0;
-}
+uint64_t renderedFrames() { return playing ? framesRendered.load() : 0; }
 
 void setReportedVersion(float version) { reportedVersion = version; }
 

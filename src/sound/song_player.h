@@ -7,7 +7,10 @@
 
 struct FMUSIC_MODULE;  // one loaded song; opaque to callers
 
-// Error codes of FSOUND_GetError.
+// Error codes of FSOUND_GetError. A failing call sets the code; a call that
+// succeeds leaves it, except FSOUND_Init, which sets it to 0, or to
+// FMOD_ERR_INIT when there is no audio device and the song plays silently
+// (the init still succeeds). Position queries that fail return -1.
 enum {
     FMOD_ERR_NONE = 0,
     FMOD_ERR_BUSY = 1,           // init called twice
@@ -36,6 +39,7 @@ namespace songplayer {
 // Where the mixed sound goes. Chosen before FSOUND_Init.
 enum class Output {
     Automatic,  // the audio device; a silent real-time clock if there is none
+                // (activeOutput then reports Silent)
     Silent,     // no device: the song advances with real time, unheard
     Offline,    // no device, no clock: the song advances only by renderOffline
 };
@@ -48,9 +52,10 @@ void setStartOrder(int order);
 // Offline output: mix the playing song up to `frameCount` stereo frames
 // since it started, handing every rendered block to `sink` (may be null).
 // The position reported afterwards is the one at the last rendered frame.
+// Every play of a song renders the same samples.
 using AudioSink = void (*)(const int16_t* interleavedStereo, size_t frames, void* user);
 void renderOffline(uint64_t frameCount, AudioSink sink, void* user);
-uint64_t renderedFrames();
+uint64_t renderedFrames();  // of the playing song, by any output
 
 // For tests of the version check: the version FSOUND_GetVersion reports.
 void setReportedVersion(float version);

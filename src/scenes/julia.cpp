@@ -1,0 +1,146 @@
+#include "scenes/julia.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "shell/music_clock.h"
+#include "shell/screen.h"
+
+double phaseX = 0.0;
+double phaseY = 0.0;
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 200;
+constexpr int kMaxIterations = 64;
+constexpr int kDotCount = 360;
+constexpr int kShapeSteps = 4000;
+
+// Iterates z -> z^2 + c from (zr, zi) while zr * zi stays below 4 (a NaN
+// product stops it too), at most counter more times; returns what is left
+// of the counter.
+int juliaCountdown(double zr, double zi, double cr, double ci, int counter) {
+    while (zr * zi < 4.0) {
+        double nextZr = zr * zr - zi * zi + cr;
+        double nextZi = 2 * zr * zi + ci;
+        zr = nextZr;
+        zi = nextZi;
+        if (--counter == 0) break;
+    }
+    return counter;
+}
+
+// Two neighbouring pixels are iterated side by side (GCC vector extensions)
+// while both go on; once one stops, the other finishes alone. Both lanes do
+// the same double operations in the same order as juliaCountdown, with no
+// fused multiply-add, so every byte is the same as one pixel at a time.
+typedef double DoublePair __attribute__((vector_size(2 * sizeof(double))));
+typedef long long MaskPair __attribute__((vector_size(2 * sizeof(long long))));
+
+void juliaPixelPair(Uint8* out, double zr0, double zr1, double zi0, double cr, double ci) {
+    DoublePair zr = {zr0, zr1};
+    DoublePair zi = {zi0, zi0};
+    int counter = kMaxIterations;
+    MaskPair below;
+    for (;;) {
+        below = zr * zi < 4.0;
+        if (!(below[0] & below[1])) break;
+        DoublePair nextZr = zr * zr - zi * zi + cr;
+        DoublePair nextZi = 2.0 * zr * zi + ci;
+        zr = nextZr;
+        zi = nextZi;
+        if (--counter == 0) break;
+    }
+    int counter0 = counter, counter1 = counter;
+    if (counter != 0) {
+        if (below[0]) counter0 = juliaCountdown(zr[0], zi[0], cr, ci, counter);
+        if (below[1]) counter1 = juliaCountdown(zr[1], zi[1], cr, ci, counter);
+    }
+    out[0] = Uint8(counter0 * 4);
+    out[1] = Uint8(counter1 * 4);
+}
+
+void buildJuliaPalette(SDL_Color palette[256]) {
+    std::memset(palette, 0, 256 * sizeof(SDL_Color));
+    makeGradient(palette, 1, 64, 255, 0, 0, 0, 255, 0);
+    makeGradient(palette, 65, 128, 0, 255, 0, 0, 255, 255);
+    makeGradient(palette, 129, 192, 0, 255, 255, 255, 255, 0);
+    makeGradient(palette, 193, 255, 255, 255, 0, 255, 0, 0);
+}
+
+void updateWholeScreen() { updateRect(Screen, 0, 0, Uint32(Screen->w), Uint32(Screen->h)); }
+
+void juliaFlight(int baseOrder) {
+    SDL_Color palette[256];
+    buildJuliaPalette(palette);
+    setColors(Screen, palette, 0, 256);
+    Uint32 start = getTicks();
+    do {
+        double t = double(Uint32(getTicks() - start)) * 0.001;
+        SDL_LockSurface(Screen);
+        double cr, ci;
+        juliaConstant(t, cr, ci);
+        drawJuliaFrame(static_cast<Uint8*>(Screen->pixels), cr, ci, pumpEvents);
+        SDL_UnlockSurface(Screen);
+        updateWholeScreen();
+    } while (currentOrder() < baseOrder + 4);
+}
+
+// The frequencies bounce with n over 0 ... 4000 ... 0; the colour runs
+// through 1 ... 255 and never uses black.
+void lissajousCurve(int baseOrder) {
+    int n = 0;
+    Sint8 step = 1;
+    int colour = 1;
+    while (currentOrder() < baseOrder + 6) {
+        pumpEvents();
+        drawLissajous(n * 0.000001 + 0.1, n * 0.0001, colour);
+        if (n == kShapeSteps)
+            step = -1;
+        else if (n == 0)
+            step = 1;
+        n += step;
+        if (++colour == 256) colour = 1;
+    }
+}
+
+}  // namespace
+
+void juliaConstant(double t, double& cr, double& ci) {
+    cr = std::cos(3 * t) * 0.25 + std::sin(t);
+    ci = std::cos(4 * t) * 0.25 + std::cos(t);
+}
+
+void drawJuliaFrame(Uint8* pixels, double cr, double ci, void (*afterRow)()) {
+    for (int y = 0; y < kHeight; ++y) {
+        Uint8* row = pixels + y * kWidth;
+        const double zi = y * 0.015 - 1.5;
+        for (int x = 0; x < kWidth; x += 2) juliaPixelPair(row + x, x * 0.0125 - 2.0, (x + 1) * 0.0125 - 2.0, zi, cr, ci);
+        if (afterRow) afterRow();
+    }
+}
+
+void drawLissajous(double a, double b, int colour) {
+    SDL_LockSurface(Screen);
+    Uint8* pixels = static_cast<Uint8*>(Screen->pixels);
+    const int size = Screen->w * Screen->h;
+    std::memset(pixels, 0, size_t(size));
+    for (int i = 0; i < kDotCount; ++i) {
+        int y = int(std::sin(i * a) * 50 + std::sin(phaseY) * 40 + 100);
+        int x = int((std::cos(i * b) + std::sin(phaseX)) * 80 + 160);
+        // x can reach 320, which lands on column 0 of the row below; y stays
+        // within 10 ... 190, so the offset stays inside the screen.
+        int offset = y * kWidth + x;
+        if (offset >= 0 && offset < size) pixels[offset] = Uint8(colour);
+    }
+    phaseX += 0.02134;
+    phaseY += 0.0123;
+    SDL_UnlockSurface(Screen);
+    updateWholeScreen();
+}
+
+void juliaScene(int baseOrder) {
+    juliaFlight(baseOrder);
+    lissajousCurve(baseOrder);
+}

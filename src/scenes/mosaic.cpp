@@ -1,0 +1,86 @@
+#include "scenes/mosaic.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/platform.h"
+#include "scenes/picture_palette.h"
+#include "shell/music_clock.h"
+#include "shell/release_trace.h"
+#include "shell/screen.h"
+
+SDL_Surface* mosaicPicture = nullptr;
+
+namespace {
+constexpr int kWidth = 320, kHeight = 200;
+
+Uint8 picturePixel(int x, int y) {
+    if (x < 0 || y < 0 || x >= mosaicPicture->w || y >= mosaicPicture->h) return 0;
+    return static_cast<const Uint8*>(mosaicPicture->pixels)[y * mosaicPicture->pitch + x];
+}
+}  // namespace
+
+int initPix() {
+    std::atexit(releasePix);
+    mosaicPicture = loadPicture("pelmo.bmp");
+    return mosaicPicture ? 0 : -1;
+}
+
+void releasePix() {
+    traceRelease("releasePix");
+    if (mosaicPicture) {
+        SDL_FreeSurface(mosaicPicture);
+        mosaicPicture = nullptr;
+    }
+}
+
+int mosaicBlockSize(Uint32 ms) {
+    double t = double(ms) * 0.001;
+    return int(255 - std::sqrt(t) * 255);
+}
+
+void drawMosaic(int n) {
+    SDL_LockSurface(Screen);
+    SDL_LockSurface(mosaicPicture);
+    Uint8* screen = static_cast<Uint8*>(Screen->pixels);
+    // The colour runs on from one row into the next unless that row starts a
+    // new band, and each block takes the pixel just left of it. With n <= 0
+    // no countdown ever reaches 0, so everything takes pixel (0, 0).
+    Uint8 colour = picturePixel(0, 0);
+    Sint16 sampleRow = 0;
+    Sint16 rowCountdown = Sint16(n);
+    for (int r = 0; r < kHeight; ++r) {
+        if (--rowCountdown == 0) {
+            sampleRow = Sint16(r);
+            colour = picturePixel(0, r);
+            rowCountdown = Sint16(n);
+        }
+        Sint16 columnCountdown = Sint16(n);
+        for (int j = 0; j < kWidth; ++j) {
+            --columnCountdown;
+            screen[r * kWidth + j] = colour;
+            if (columnCountdown == 0) {
+                colour = picturePixel(j, sampleRow);
+                columnCountdown = Sint16(n);
+            }
+        }
+    }
+    SDL_UnlockSurface(Screen);
+    SDL_UnlockSurface(mosaicPicture);
+    updateRect(Screen, 0, 0, Uint32(Screen->w), Uint32(Screen->h));
+}
+
+void mosaicScene(int baseOrder) {
+    fillScreen(Screen, 0, 1);
+    setFullPictureColours(mosaicPicture);
+    Uint32 start = getTicks();
+    for (;;) {
+        Uint32 elapsed = getTicks() - start;
+        drawMosaic(mosaicBlockSize(elapsed));
+        pumpEvents();
+        if (currentOrder() >= baseOrder + 1) break;
+        if (!(double(elapsed) * 0.001 < 1.0)) break;
+    }
+    showPicture(mosaicPicture);
+    waitForOrder(baseOrder + 1);
+}

@@ -1,0 +1,45 @@
+#include "scenes/noise.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/platform.h"
+#include "shell/music_clock.h"
+#include "shell/random.h"
+#include "shell/screen.h"
+
+namespace {
+constexpr int kWidth = 320, kHeight = 200;
+constexpr int kRectanglesPerFrame = 16;
+
+int scaled(int value, int range) { return int(value * (double(range) / show::RAND_MAX_VALUE)); }
+}  // namespace
+
+void addNoiseRectangles(unsigned char* pixels) {
+    for (int i = 0; i < kRectanglesPerFrame; ++i) {
+        int x1 = scaled(show::rand(), kWidth);
+        int y1 = scaled(show::rand(), kHeight);
+        int x2 = scaled(show::rand(), kWidth);
+        int y2 = scaled(show::rand(), kHeight);
+        if (y1 > y2 || x1 > x2) continue;
+        // A rand result of 32767 lands one past the last column or row.
+        x2 = std::min(x2, kWidth - 1);
+        y2 = std::min(y2, kHeight - 1);
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) ++pixels[y * kWidth + x];
+    }
+}
+
+void noiseScene(int baseOrder) {
+    SDL_Color palette[256] = {};
+    makeGradient(palette, 0, 255, 0, 0, 0, 240, 255, 255);
+    setColors(Screen, palette, 0, 256);
+    do {
+        SDL_LockSurface(Screen);
+        addNoiseRectangles(static_cast<unsigned char*>(Screen->pixels));
+        SDL_UnlockSurface(Screen);
+        updateRect(Screen, 0, 0, Uint32(Screen->w), Uint32(Screen->h));
+        pumpEvents();
+    } while (currentOrder() < baseOrder + 3);
+}

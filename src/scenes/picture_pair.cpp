@@ -1,0 +1,37 @@
+#include "scenes/picture_pair.h"
+
+#include <cstdlib>
+#include <initializer_list>
+
+#include "shell/music_clock.h"
+#include "shell/release_trace.h"
+#include "shell/screen.h"
+
+SDL_Surface* firstPairPicture = nullptr;
+SDL_Surface* secondPairPicture = nullptr;
+
+int initShow() {
+    std::atexit(releaseShow);
+    firstPairPicture = loadPicture("rem.bmp");
+    if (!firstPairPicture) return -1;
+    secondPairPicture = loadPicture("vuzirev.bmp");
+    return secondPairPicture ? 0 : -1;
+}
+
+void releaseShow() {
+    traceRelease("releaseShow");
+    for (SDL_Surface** slot : {&firstPairPicture, &secondPairPicture})
+        if (*slot) {
+            SDL_FreeSurface(*slot);
+            *slot = nullptr;
+        }
+}
+
+void picturePairScene(int baseOrder) {
+    // Neither picture clears the Screen: a smaller one leaves the previous
+    // pixels around it.
+    showPicture(firstPairPicture);
+    waitForOrder(baseOrder + 1);
+    showPicture(secondPairPicture);
+    waitForOrder(baseOrder + 2);
+}

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "scenes/julia.h"
+#include "support/show_fixture.h"
+
+namespace {
+
+// The frame computed the plain way, one pixel at a time.
+std::vector<Uint8> referenceJulia(double cr, double ci) {
+    std::vector<Uint8> pixels(64000);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            double zr = x * 0.0125 - 2.0;
+            double zi = y * 0.015 - 1.5;
+            int counter = 64;
+            while (zr * zi < 4.0) {
+                double nextZr = zr * zr - zi * zi + cr;
+                double nextZi = 2 * zr * zi + ci;
+                zr = nextZr;
+                zi = nextZi;
+                if (--counter == 0) break;
+            }
+            pixels[y * 320 + x] = Uint8(counter * 4);
+        }
+    return pixels;
+}
+
+std::vector<Uint8> referenceJuliaAt(double t) {
+    return referenceJulia(std::cos(3 * t) * 0.25 + std::sin(t), std::cos(4 * t) * 0.25 + std::cos(t));
+}
+
+int rowsDone = 0;
+void countRow() { ++rowsDone; }
+
+size_t mismatches(const std::vector<Uint8>& a, const std::vector<Uint8>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+class JuliaFrame : public ::testing::TestWithParam<double> {};
+
+TEST_P(JuliaFrame, MatchesThePlainComputationBitForBit) {
+    double t = GetParam();
+    double cr, ci;
+    juliaConstant(t, cr, ci);
+    EXPECT_EQ(cr, std::cos(3 * t) * 0.25 + std::sin(t));
+    EXPECT_EQ(ci, std::cos(4 * t) * 0.25 + std::cos(t));
+    std::vector<Uint8> pixels(64000, 1);
+    rowsDone = 0;
+    drawJuliaFrame(pixels.data(), cr, ci, countRow);
+    EXPECT_EQ(rowsDone, 200);
+    EXPECT_EQ(mismatches(pixels, referenceJuliaAt(t)), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, JuliaFrame, ::testing::Values(0.0, 0.7, 1.571, 2.5, 4.2, 4.5, 5.9));
+
+struct JuliaPoint {
+    const char* name;
+    double cr, ci;
+    Uint8 centre;  // the pixel at (160, 100), whose starting point is 0
+};
+
+class JuliaEscape : public ::testing::TestWithParam<JuliaPoint> {};
+
+TEST_P(JuliaEscape, StopsWhenTheProductIsNotBelowFour) {
+    const JuliaPoint& p = GetParam();
+    std::vector<Uint8> pixels(64000, 1);
+    drawJuliaFrame(pixels.data(), p.cr, p.ci, nullptr);
+    EXPECT_EQ(pixels[100 * 320 + 160], p.centre);
+    EXPECT_EQ(mismatches(pixels, referenceJulia(p.cr, p.ci)), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, JuliaEscape,
+    ::testing::Values(JuliaPoint{"productExactlyFour", 2.0, 2.0, 252},
+                      JuliaPoint{"nanProduct", std::numeric_limits<double>::quiet_NaN(), 0.0, 252},
+                      JuliaPoint{"neverEscapes", 0.0, 0.0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class JuliaScene : public ShowTest {
+protected:
+    // Frames of the Julia flight fill the screen with colour; a dot-curve
+    // frame has at most 360 coloured pixels.
+    static bool isDotFrame(const CapturedFrame& f) {
+        return f.area.h == 200 && std::count(f.pixels.begin(), f.pixels.end(), 0) >= 64000 - 360;
+    }
+};
+
+TEST_F(JuliaScene, FlightFramesFollowTheClockWithTheRampPalette) {
+    vp.scriptPosition([](Uint32 ms) { return std::make_pair(ms < 150 ? 73 : 79, 0); });
+    juliaScene(73);
+    const auto& frames = vp.frames;
+    ASSERT_GE(frames.size(), 3u);
+    // The palette shows first, with the first row's pump.
+    EXPECT_EQ(frames[0].area.h, 0);
+    const SDL_Color* palette = frames[0].palette.data();
+    auto rgb = [&](int i) { return std::vector<int>{palette[i].r, palette[i].g, palette[i].b}; };
+    EXPECT_EQ(rgb(0), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(rgb(1), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(rgb(64), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(rgb(128), (std::vector<int>{0, 255, 255}));
+    EXPECT_EQ(rgb(192), (std::vector<int>{255, 255, 0}));
+    EXPECT_EQ(rgb(255), (std::vector<int>{255, 0, 0}));
+
+    // Each frame uses the time at which it began: the first t = 0, the next
+    // the moment the first was shown.
+    size_t juliaFrames = 0;
+    for (size_t k = 1; k < frames.size() && !isDotFrame(frames[k]); ++k) {
+        double t = k == 1 ? 0.0 : frames[k - 1].ms * 0.001;
+        ASSERT_EQ(mismatches(frames[k].pixels, referenceJuliaAt(t)), 0u) << "frame " << k;
+        ++juliaFrames;
+    }
+    EXPECT_GE(juliaFrames, 2u);
+    EXPECT_EQ(vp.pollCount(), 200 * juliaFrames + (frames.size() - 1 - juliaFrames))
+        << "one pump per row, and one per dot-curve frame";
+}
+
+struct LateEntry {
+    const char* name;
+    int order;
+    bool dots;
+};
+
+class JuliaLateEntry : public JuliaScene, public ::testing::WithParamInterface<LateEntry> {};
+
+TEST_P(JuliaLateEntry, FlightDrawsOneFrameAndTheCurveOnlyBeforeItsEnd) {
+    const LateEntry& c = GetParam();
+    vp.scriptPosition([order = c.order](Uint32 ms) { return std::make_pair(ms < 500 ? order : 79, 0); });
+    juliaScene(73);
+    ASSERT_GE(vp.frames.size(), 2u);
+    EXPECT_EQ(mismatches(vp.frames[1].pixels, referenceJuliaAt(0.0)), 0u);
+    size_t dotFrames = vp.frames.size() - 2;
+    EXPECT_TRUE(std::all_of(vp.frames.begin() + 2, vp.frames.end(), isDotFrame));
+    if (c.dots)
+        EXPECT_GT(dotFrames, 10u);
+    else
+        EXPECT_EQ(dotFrames, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, JuliaLateEntry,
+                         ::testing::Values(LateEntry{"flightOver", 77, true}, LateEntry{"curveOver", 79, false},
+                                           LateEntry{"beyond", 90, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The dot curve the plain way: n bounces over 0 ... 4000, the colour runs
+// 1 ... 255, and the phases carry on from wherever they were.
+struct CurveModel {
+    double phaseX = 0, phaseY = 0;
+    int n = 0, step = 1, colour = 1;
+    void restart() { n = 0, step = 1, colour = 1; }
+    std::vector<Uint8> nextFrame() {
+        std::vector<Uint8> pixels(64000, 0);
+        double a = n * 0.000001 + 0.1, b = n * 0.0001;
+        for (int i = 0; i < 360; ++i) {
+            int y = int(std::sin(i * a) * 50 + std::sin(phaseY) * 40 + 100);
+            int x = int((std::cos(i * b) + std::sin(phaseX)) * 80 + 160);
+            pixels[y * 320 + x] = Uint8(colour);
+        }
+        phaseX += 0.02134;
+        phaseY += 0.0123;
+        step = n == 4000 ? -1 : n == 0 ? 1 : step;
+        n += step;
+        colour = colour == 255 ? 1 : colour + 1;
+        return pixels;
+    }
+};
+
+TEST_F(JuliaScene, FirstCurveFrameIsOneColumnOfDotsInColour1) {
+    vp.scriptPosition([](Uint32 ms) { return std::make_pair(ms < 100 ? 77 : 79, 0); });
+    juliaScene(73);
+    ASSERT_GE(vp.frames.size(), 3u);
+    const CapturedFrame& f = vp.frames[2];
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            Uint8 v = f.pixels[y * 320 + x];
+            if (x == 240 && y >= 50 && y <= 149 && v) continue;
+            ASSERT_EQ(v, 0) << x << ", " << y;
+        }
+    for (int i = 0; i < 360; ++i)
+        ASSERT_EQ(f.pixels[int(std::sin(0.1 * i) * 50 + 100) * 320 + 240], 1) << i;
+}
+
+TEST_F(JuliaScene, CurveBouncesItsShapeCyclesItsColourAndNeverResetsItsDrift) {
+    CurveModel model;
+    model.phaseX = phaseX;  // whatever earlier runs in this process left
+    model.phaseY = phaseY;
+    size_t checked = 0;
+    vp.keepFrames = false;
+    bool inCurve = false;
+    vp.onFrame = [&](const CapturedFrame& f) {
+        if (!inCurve) {
+            inCurve = f.area.h == 200 && isDotFrame(f);
+            if (!inCurve) return;
+        }
+        ASSERT_EQ(mismatches(f.pixels, model.nextFrame()), 0u) << "curve frame " << checked;
+        ++checked;
+    };
+    // 8003 frames pass both turns of n and wrap the colour many times.
+    vp.scriptPosition([](Uint32 ms) { return std::make_pair(ms < 117000 ? 77 : 79, 0); });
+    juliaScene(73);
+    EXPECT_GT(checked, 8002u);
+    EXPECT_EQ(phaseX, model.phaseX);
+
+    // A second run starts its shape and colour afresh but not its drift.
+    size_t firstRun = checked;
+    inCurve = false;
+    model.restart();
+    vp.scriptPosition([end = vp.ticks() + 1000](Uint32 ms) { return std::make_pair(ms < end ? 77 : 79, 0); });
+    juliaScene(73);
+    EXPECT_GT(checked, firstRun + 10);
+}
+
+}  // namespace

@@ -232,11 +232,14 @@ TEST(CaptureTest, StartNearTheEndRunsToTheShowsOwnExit) {
     expectConsistent(m, log, wavSampleFrames(dir.file("run.wav")), 30);
     EXPECT_EQ(m.width, 1440);
     EXPECT_EQ(m.height, 1080);
-    // The end picture stays until the song has wrapped round to an order of
-    // 10 or less; the end wait looks every 100 ms.
+    // The end picture stays through the whole last order, until the end
+    // wait (which looks every 100 ms) sees the song wrapped round to an
+    // order of 10 or less.
     EXPECT_EQ(log.front().order, last);
     const auto wrapped = std::find_if(log.begin(), log.end(), [](const LogLine& l) { return l.order <= 10; });
-    ASSERT_NE(wrapped, log.end());
+    ASSERT_NE(wrapped, log.begin());
+    EXPECT_EQ(wrapped[-1].order, last);
+    EXPECT_GE(wrapped[-1].row, 60);
     EXPECT_LE(log.end() - wrapped, 3);
     EXPECT_EQ(log.back().scene, "showMain");
 

@@ -53,15 +53,15 @@ struct ScheduledScene {
 void introFromSchedule(int) { introScene(); }
 
 const std::vector<ScheduledScene> schedule = {
-    {19, introFromSchedule, 0},
-    {40, starfieldScene, 19},
-    {50, bouncerScene, 40},
-    {59, greetingsScene, 50},
-    {63, duckScene, 59},
-    {65, picturePairScene, 63},
-    {69, noiseScene, 65},
-    {73, mosaicScene, 69},
-    {kNoGate, juliaScene, 73},
+    {19, introFromSchedule, 0, "introScene"},
+    {40, starfieldScene, 19, "starfieldScene"},
+    {50, bouncerScene, 40, "bouncerScene"},
+    {59, greetingsScene, 50, "greetingsScene"},
+    {63, duckScene, 59, "duckScene"},
+    {65, picturePairScene, 63, "picturePairScene"},
+    {69, noiseScene, 65, "noiseScene"},
+    {73, mosaicScene, 69, "mosaicScene"},
+    {kNoGate, juliaScene, 73, "juliaScene"},
 };
 
 constexpr float kRequiredVersion = 3.61f;

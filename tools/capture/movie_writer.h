@@ -15,7 +15,7 @@ struct MovieSettings {
     int fps = 60;
     Aspect aspect = Aspect::FourThree;
     int scale = 4;
-    std::string preset = "superfast";  // libx264's speed against size
+    std::string preset = "ultrafast";
 };
 
 // The picture size in the movie for these settings.

@@ -32,7 +32,7 @@ const char* usageText() {
            "  --aspect 4:3       the 4:3 monitor, 1440x1080 (default)\n"
            "  --aspect square    square pixels, N times 320x200 (see --scale)\n"
            "  --scale N          pixel size for --aspect square (default 4)\n"
-           "  --preset NAME      libx264 preset, ultrafast to veryslow (default superfast)\n"
+           "  --preset NAME      libx264 preset, ultrafast (default, fastest) to veryslow (smallest)\n"
            "  --seed N           random seed (default 1)\n"
            "  --start-order N    start the song at order N\n"
            "  --stop-order N     stop once the song reaches order N\n"

@@ -12,7 +12,7 @@ struct Options {
     int fps = 60;
     Aspect aspect = Aspect::FourThree;
     int scale = 4;             // pixel size for the square aspect
-    std::string preset = "superfast";  // libx264 preset
+    std::string preset = "ultrafast";  // libx264 preset: speed against size
     unsigned int seed = 1;
     int startOrder = 0;
     int stopOrder = -1;        // -1: run to the show's own end

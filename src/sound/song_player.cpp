@@ -225,7 +225,7 @@ bool openDevice() {
     wanted.channels = 2;
     wanted.samples = kDeviceBufferFrames;
     wanted.callback = fillDevice;
-    // Without an `obtained` spec SDL converts to whatever the device takes.
+    // Without an `obtained` SDL_AudioSpec, SDL converts to whatever the device takes.
     if (SDL_OpenAudio(&wanted, nullptr) < 0) {
         std::string reason = SDL_GetError();  // kept for the caller past the shutdown
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

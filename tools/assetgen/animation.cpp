@@ -53,10 +53,10 @@ void drawFrame(uint8_t* px, double phase) {
                 depth[y * 320 + x] = t;
                 Vec3 n = normalize(dir * t - b.centre);
                 double diff = std::max(0.0, dot(n, light));
-                double spec = std::pow(std::max(0.0, dot(reflect(light * -1, n), dir * -1)), 24);
+                double specular = std::pow(std::max(0.0, dot(reflect(light * -1, n), dir * -1)), 24);
                 double rim = std::pow(1 - std::max(0.0, -dot(n, dir)), 3);
                 double fog = clamp01((t - 7) / 5);
-                double shade = (0.1 + 0.75 * diff + 0.3 * rim) * (1 - 0.45 * fog) + 0.45 * spec;
+                double shade = (0.1 + 0.75 * diff + 0.3 * rim) * (1 - 0.45 * fog) + 0.45 * specular;
                 double v = clamp01(shade) * (kShades - 1) + bayer8(x, y) - 0.5;
                 px[y * 320 + x] = uint8_t(1 + b.ramp * kShades + std::clamp(int(std::lround(v)), 0, kShades - 1));
             }

@@ -111,9 +111,9 @@ void paintEmblem(Canvas& c, const Member& m) {
             double slope = smoothstep(m.emblem == Emblem::Star ? -5 : -12, 0, d);  // the bevel rises at the edges
             Vec3 n = normalize({gx * slope * 0.9, gy * slope * 0.9, 1});
             double diff = std::max(0.0, dot(n, light));
-            double spec = std::pow(std::max(0.0, dot(reflect(light * -1, n), Vec3{0, 0, 1})), 20);
+            double specular = std::pow(std::max(0.0, dot(reflect(light * -1, n), Vec3{0, 0, 1})), 20);
             double sheen = 0.5 + 0.5 * std::sin((x - y) * 0.05);
-            Rgb metal = m.accent * (0.25 + 0.75 * diff) * (0.8 + 0.3 * sheen) + Rgb{1, 1, 1} * (0.8 * spec);
+            Rgb metal = m.accent * (0.25 + 0.75 * diff) * (0.8 + 0.3 * sheen) + Rgb{1, 1, 1} * (0.8 * specular);
             c.blend(x, y, metal, cover);
         }
 }

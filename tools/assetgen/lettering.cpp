@@ -181,8 +181,8 @@ Lit bevelLight(const Mask& height, int x, int y, double depth, double lx, double
     // Half vector between the light and a viewer straight above.
     double hx = lx, hy = ly, hz = lz + 1;
     double hn = std::sqrt(hx * hx + hy * hy + hz * hz);
-    double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hn), shininess);
-    return {diffuse, spec};
+    double specular = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hn), shininess);
+    return {diffuse, specular};
 }
 
 TextStyle fitted(const std::string& text, TextStyle style, int maxWidth) {

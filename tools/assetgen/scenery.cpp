@@ -113,9 +113,9 @@ double hallLight(Vec3 o, Vec3 d) {
     double ao = 1;
     for (int i = 1; i <= 5; ++i) ao -= (0.12 * i - hallDistance(p + n * (0.12 * i), nullptr)) * (0.5 / i);
     double diffuse = std::max(0.0, dot(n, l)) * shadow * 9 / (dist * dist * 0.5 + 4);
-    double spec = std::pow(std::max(0.0, dot(reflect(l * -1, n), d * -1)), 30) * shadow;
+    double specular = std::pow(std::max(0.0, dot(reflect(l * -1, n), d * -1)), 30) * shadow;
     double albedo = material == 0 ? ((int(std::floor(p.x)) + int(std::floor(p.z))) & 1 ? 0.55 : 0.3) : 0.7;
-    double v = albedo * (diffuse + 0.06 * clamp01(ao)) + spec * (material == 2 ? 1.0 : 0.3);
+    double v = albedo * (diffuse + 0.06 * clamp01(ao)) + specular * (material == 2 ? 1.0 : 0.3);
     if (material == 2) {  // the ball mirrors the hall, dimmed
         Vec3 r = reflect(d, n);
         double tr = 0.05;
@@ -126,7 +126,7 @@ double hallLight(Vec3 o, Vec3 d) {
         }
         Vec3 q = p + r * tr;
         double seen = tr < 30 ? 0.35 * std::max(0.0, dot(normalize(lamp - q), Vec3{0, 1, 0})) : 0.02;
-        v = 0.15 * v + 0.7 * seen + spec;
+        v = 0.15 * v + 0.7 * seen + specular;
     }
     double fog = std::exp(-t * 0.06);
     return v * fog * clamp01(ao * 0.5 + 0.5);

@@ -1,4 +1,4 @@
-// A review sheet of every picture as the viewer sees it, 24-bit, for people
+// A review sheet of every picture as the viewer sees it, a PNG for people
 // to look at; the show never reads it.
 #pragma once
 #include <string>

@@ -88,6 +88,6 @@ bool writePictures(const std::string& dir) {
     sheet.add(asNoiseGrey(hall));
     put("pelmo.bmp", makeFractal());
 
-    ok = sheet.write(dir + "/review/contact-sheet.bmp") && ok;
+    ok = sheet.write(dir + "/review/contact-sheet.png") && ok;
     return ok;
 }

@@ -1,6 +1,7 @@
 #include "capture/progress.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +18,8 @@ Options options;
 SongFacts facts;
 Clock::time_point startedAt, drawnAt;
 bool barDrawn = false;
+// On a terminal the bar redraws in place; in a log it is a line every 10 s.
+bool onTerminal = false;
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -33,12 +36,13 @@ void startProgress(const Options& o, const SongFacts& f, int width, int height) 
     options = o;
     facts = f;
     startedAt = drawnAt = Clock::now();
+    onTerminal = isatty(STDERR_FILENO);
     std::fprintf(stderr, "glimmerhorn-capture: seed %u, %d fps, %dx%d, orders %d to %d -> %s\n", o.seed, o.fps, width,
                  height, o.startOrder, o.stopOrder >= 0 ? o.stopOrder : f.orderCount - 1, o.output.c_str());
 }
 
 void showProgress(int order, uint64_t framesWritten) {
-    if (secondsSince(drawnAt) < 0.25) return;
+    if (secondsSince(drawnAt) < (onTerminal ? 0.25 : 10.0)) return;
     drawnAt = Clock::now();
     const double wall = secondsSince(startedAt);
     const double shown = double(framesWritten) / options.fps;
@@ -46,11 +50,11 @@ void showProgress(int order, uint64_t framesWritten) {
     const double done = std::min(shown / total, 1.0);
     const double left = shown > 0 ? std::max(total - shown, 0.0) * wall / shown : 0;
     const int width = 30, filled = int(done * width);
-    std::fprintf(stderr, "\rorder %2d/%d [%s%s] %3d%%  %5.0f fps  %s left  ", std::max(order, 0),
+    std::fprintf(stderr, "%sorder %2d/%d [%s%s] %3d%%  %5.0f fps  %s left  %s", onTerminal ? "\r" : "", std::max(order, 0),
                  options.stopOrder >= 0 ? options.stopOrder : facts.orderCount - 1, std::string(filled, '#').c_str(),
                  std::string(width - filled, '.').c_str(), int(done * 100), framesWritten / std::max(wall, 0.001),
-                 clockText(left).c_str());
-    barDrawn = true;
+                 clockText(left).c_str(), onTerminal ? "" : "\n");
+    barDrawn = onTerminal;
 }
 
 void endProgress(uint64_t framesWritten, int fps, const char* failedOutput) {

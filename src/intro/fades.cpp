@@ -26,8 +26,7 @@ void runFade(PaletteAt paletteAt) {
     Uint32 start = getTicks();
     double t;
     do {
-        Uint32 elapsed = getTicks() - start;
-        t = elapsed * 0.001;
+        t = secondsSince(start);
         paletteAt(t, output);
         setColors(Screen, output, 0, kEntries);
         pumpEvents();

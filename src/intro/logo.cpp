@@ -24,8 +24,7 @@ void revealColumns(SDL_Surface* logo) {
     int previous = 0;
     double t;
     do {
-        Uint32 elapsed = getTicks() - start;
-        t = elapsed * 0.001;
+        t = secondsSince(start);
         int current = int(t * kColumnsPerSecond);
         if (current != previous) {
             SDL_Rect source = rect16(previous, 0, current - previous, kLogoHeight);

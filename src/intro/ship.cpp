@@ -18,12 +18,11 @@ constexpr Uint8 kBackground = 31;
 void shipFlyBy(double speed, int rowLimit) {
     Uint32 start = getTicks();
     for (;;) {
-        Uint32 elapsed = getTicks() - start;
-        int x = kStartX - int(elapsed * 0.001 * speed * 320);
+        int x = kStartX - int(secondsSince(start) * speed * 320);
         fillScreen(Screen, kBackground, 0);
         SDL_Rect destination{Sint16(x), Sint16(kShipY), Uint16(shipPicture->w), Uint16(shipPicture->h)};
         SDL_UpperBlit(shipPicture, nullptr, Screen, &destination);
-        updateRect(Screen, 0, 0, Uint32(Screen->w), Uint32(Screen->h));
+        updateWholeScreen();
         pumpEvents();
         // The row first, and only once the frame is shown: every pass draws
         // at least one frame.

@@ -17,8 +17,7 @@ constexpr double kWipeSeconds = 0.25;
 void wipe(int sourceRow, Wipe how, int gate) {
     Uint32 start = getTicks();
     for (;;) {
-        Uint32 elapsed = getTicks() - start;
-        double t = elapsed * 0.001;
+        double t = secondsSince(start);
         int f = int(t * kPixelsPerSecond);  // not clamped: a little over 320 on the last frame
         SDL_Rect source, destination;
         if (how.kind == WipeKind::Outgoing) {

@@ -33,6 +33,9 @@ void setPlatform(Platform* p);
 
 // The calls the show makes, named after the SDL calls they stand for.
 inline Uint32 getTicks() { return platform().ticks(); }
+// Seconds since `start`, a tick read earlier: the millisecond difference as
+// an unsigned 32-bit value, times 0.001 in double precision.
+inline double secondsSince(Uint32 start) { return Uint32(getTicks() - start) * 0.001; }
 inline void delayMs(Uint32 ms) { platform().delay(ms); }
 inline void updateRect(SDL_Surface* s, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
     platform().updateRect(s, x, y, w, h);

@@ -116,7 +116,7 @@ void bouncerScene(int baseOrder) {
         ++b.lineColour;
         SDL_UnlockSurface(Screen);
         setColors(Screen, b.palette, 0, 256);
-        updateRect(Screen, 0, 0, Uint32(Screen->w), Uint32(Screen->h));
+        updateWholeScreen();
         pumpEvents();
     } while (currentOrder() < baseOrder + 10);
 }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
-#include "scenes/picture_palette.h"
 #include "shell/music_clock.h"
 #include "shell/release_trace.h"
 #include "shell/screen.h"
@@ -48,12 +47,12 @@ void duckStep() {
     fillScreen(Screen, 255, 0);
     SDL_Rect at{Sint16(duckX), Sint16(duckY), 0, 0};
     SDL_UpperBlit(duckFrames[frame], nullptr, Screen, &at);
-    updateRect(Screen, 0, 0, Uint32(Screen->w), Uint32(Screen->h));
+    updateWholeScreen();
     frame = (frame + 1) & 15;
 }
 
 void duckScene(int baseOrder) {
-    setFullPictureColours(duckFrames[0]);
+    setAllPictureColours(duckFrames[0]);
     while (currentOrder() < baseOrder + 4) {
         duckStep();
         pumpEvents();

@@ -56,9 +56,7 @@ SDL_Color* fontColours() {
 
 void showFontPaletteWithTint() {
     if (SDL_Color* font = fontColours()) writeTint(font[0]);
-    SDL_Color colours[256];
-    copyFontPalette(colours);
-    setColors(Screen, colours, 0, 256);
+    setAllPictureColours(fontPicture);
 }
 
 void showGreeting(int index) {
@@ -66,7 +64,7 @@ void showGreeting(int index) {
     showFontPaletteWithTint();
     SDL_Rect at{0, Sint16((show::rand() % 9) * 20), 288, 36};
     SDL_UpperBlit(greetStrips[index], nullptr, Screen, &at);
-    updateRect(Screen, 0, 0, Uint32(Screen->w), Uint32(Screen->h));
+    updateWholeScreen();
 }
 
 }  // namespace
@@ -112,7 +110,7 @@ void showAnimFrame() {
     SDL_LockSurface(Screen);
     std::memcpy(Screen->pixels, animFrames + size_t(frameIndex) * kAnimFrameBytes, kAnimFrameBytes);
     SDL_UnlockSurface(Screen);
-    updateRect(Screen, 0, 0, Uint32(Screen->w), Uint32(Screen->h));
+    updateWholeScreen();
     frameIndex = (frameIndex + 1) % kAnimFrameCount;
     delayMs(kFrameDelayMs);
 }

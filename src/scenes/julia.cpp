@@ -69,15 +69,13 @@ void buildJuliaPalette(SDL_Color palette[256]) {
     makeGradient(palette, 193, 255, 255, 255, 0, 255, 0, 0);
 }
 
-void updateWholeScreen() { updateRect(Screen, 0, 0, Uint32(Screen->w), Uint32(Screen->h)); }
-
 void juliaFlight(int baseOrder) {
     SDL_Color palette[256];
     buildJuliaPalette(palette);
     setColors(Screen, palette, 0, 256);
     Uint32 start = getTicks();
     do {
-        double t = double(Uint32(getTicks() - start)) * 0.001;
+        double t = secondsSince(start);
         SDL_LockSurface(Screen);
         double cr, ci;
         juliaConstant(t, cr, ci);

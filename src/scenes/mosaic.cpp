@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
-#include "scenes/picture_palette.h"
 #include "shell/music_clock.h"
 #include "shell/release_trace.h"
 #include "shell/screen.h"
@@ -67,12 +66,12 @@ void drawMosaic(int n) {
     }
     SDL_UnlockSurface(Screen);
     SDL_UnlockSurface(mosaicPicture);
-    updateRect(Screen, 0, 0, Uint32(Screen->w), Uint32(Screen->h));
+    updateWholeScreen();
 }
 
 void mosaicScene(int baseOrder) {
     fillScreen(Screen, 0, 1);
-    setFullPictureColours(mosaicPicture);
+    setAllPictureColours(mosaicPicture);
     Uint32 start = getTicks();
     for (;;) {
         Uint32 elapsed = getTicks() - start;

@@ -39,7 +39,7 @@ void noiseScene(int baseOrder) {
         SDL_LockSurface(Screen);
         addNoiseRectangles(static_cast<unsigned char*>(Screen->pixels));
         SDL_UnlockSurface(Screen);
-        updateRect(Screen, 0, 0, Uint32(Screen->w), Uint32(Screen->h));
+        updateWholeScreen();
         pumpEvents();
     } while (currentOrder() < baseOrder + 3);
 }

@@ -75,8 +75,6 @@ void clearAndStepStars() {
     SDL_UnlockSurface(Screen);
 }
 
-void updateWholeScreen() { updateRect(Screen, 0, 0, Uint32(Screen->w), Uint32(Screen->h)); }
-
 // The strip's upper edge on a sine path between y 15 and 155.
 int sinePathY(double angle) { return int(std::sin(angle) * 70 + 85); }
 
@@ -132,9 +130,7 @@ void starfieldStep(Uint8* pixels) {
 }
 
 void starfieldScene(int baseOrder) {
-    SDL_Color colours[256];
-    copyFontPalette(colours);
-    setColors(Screen, colours, 0, 256);
+    setAllPictureColours(fontPicture);
 
     // Stars alone.
     do {
@@ -149,8 +145,7 @@ void starfieldScene(int baseOrder) {
     // band keeps what the display last had there.
     Uint32 start = getTicks();
     do {
-        Uint32 ms = getTicks() - start;
-        int sx = int(ms * 0.001 * kScroller1Speed);
+        int sx = int(secondsSince(start) * kScroller1Speed);
         fillScreen(Screen, 0, 0);
         SDL_Rect source{Sint16(sx), 0, kWidth, kGlyphHeight};
         SDL_Rect destination{0, kScrollerBandY, kWidth, kGlyphHeight};
@@ -163,7 +158,7 @@ void starfieldScene(int baseOrder) {
     // through the same window.
     start = getTicks();
     do {
-        double t = double(Uint32(getTicks() - start)) * 0.001;
+        double t = secondsSince(start);
         clearAndStepStars();
         int sx = int(t * kSineScrollerSpeed);
         double angle = t * kSineAngleSpeed;

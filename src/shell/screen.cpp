@@ -1,5 +1,6 @@
 #include "shell/screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +27,20 @@ void fillScreen(SDL_Surface* surface, Uint8 colour, Uint8 update) {
     std::memset(surface->pixels, colour, size_t(surface->w) * surface->h);
     SDL_UnlockSurface(surface);
     if (update) updateRect(surface, 0, 0, Uint32(surface->w), Uint32(surface->h));
+}
+
+void updateWholeScreen() { updateRect(Screen, 0, 0, Uint32(Screen->w), Uint32(Screen->h)); }
+
+void copyPictureColours(SDL_Surface* picture, SDL_Color colours[256]) {
+    std::fill(colours, colours + 256, SDL_Color{0, 0, 0, 0});
+    if (const SDL_Palette* palette = picture->format->palette)
+        std::copy(palette->colors, palette->colors + std::clamp(palette->ncolors, 0, 256), colours);
+}
+
+void setAllPictureColours(SDL_Surface* picture) {
+    SDL_Color colours[256];
+    copyPictureColours(picture, colours);
+    setColors(Screen, colours, 0, 256);
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shell/screen.h"
+
 SDL_Surface* fontPicture = nullptr;
 
 namespace {
@@ -49,19 +51,13 @@ Uint8* mapToGlyphs(const char* text) {
     return codes;
 }
 
-void copyFontPalette(SDL_Color colours[256]) {
-    std::memset(colours, 0, 256 * sizeof(SDL_Color));
-    const SDL_Palette* palette = fontPicture->format->palette;
-    if (palette) std::memcpy(colours, palette->colors, size_t(std::min(palette->ncolors, 256)) * sizeof(SDL_Color));
-}
-
 SDL_Surface* renderTextStrip(const char* text) {
     int length = int(std::strlen(text));
     SDL_Surface* strip = SDL_CreateRGBSurface(SDL_HWSURFACE | SDL_SRCCOLORKEY, kGlyphWidth * length, kGlyphHeight, 8,
                                               0, 0, 0, 0);
     if (!strip) return nullptr;
     SDL_Color colours[256];
-    copyFontPalette(colours);
+    copyPictureColours(fontPicture, colours);
     SDL_SetColors(strip, colours, 0, 256);
     SDL_SetColorKey(strip, SDL_SRCCOLORKEY, 255);
 

@@ -20,9 +20,6 @@ constexpr Uint8 kUnmappedGlyph = 42;
 // array from malloc (the caller frees it), or null when allocation fails.
 Uint8* mapToGlyphs(const char* text);
 
-// The font's 256 palette entries (entries the file does not have are black).
-void copyFontPalette(SDL_Color colours[256]);
-
 // A new strip 16 * strlen(text) by 36 with a copy of the font's palette and
 // colour key 255, or null. Requires fontPicture to be loaded and patched.
 SDL_Surface* renderTextStrip(const char* text);

@@ -97,8 +97,8 @@ TEST_F(JuliaScene, FlightFramesFollowTheClockWithTheRampPalette) {
     juliaScene(73);
     const auto& frames = vp.frames;
     ASSERT_GE(frames.size(), 3u);
-    // The palette shows first, with the first row's pump.
-    EXPECT_EQ(frames[0].area.h, 0);
+    // The palette shows with the first picture drawn in it.
+    EXPECT_EQ(frames[0].area.h, 200);
     const SDL_Color* palette = frames[0].palette.data();
     auto rgb = [&](int i) { return std::vector<int>{palette[i].r, palette[i].g, palette[i].b}; };
     EXPECT_EQ(rgb(0), (std::vector<int>{0, 0, 0}));
@@ -111,13 +111,13 @@ TEST_F(JuliaScene, FlightFramesFollowTheClockWithTheRampPalette) {
     // Each frame uses the time at which it began: the first t = 0, the next
     // the moment the first was shown.
     size_t juliaFrames = 0;
-    for (size_t k = 1; k < frames.size() && !isDotFrame(frames[k]); ++k) {
-        double t = k == 1 ? 0.0 : frames[k - 1].ms * 0.001;
+    for (size_t k = 0; k < frames.size() && !isDotFrame(frames[k]); ++k) {
+        double t = k == 0 ? 0.0 : frames[k - 1].ms * 0.001;
         ASSERT_EQ(mismatches(frames[k].pixels, referenceJuliaAt(t)), 0u) << "frame " << k;
         ++juliaFrames;
     }
     EXPECT_GE(juliaFrames, 2u);
-    EXPECT_EQ(vp.pollCount(), 200 * juliaFrames + (frames.size() - 1 - juliaFrames))
+    EXPECT_EQ(vp.pollCount(), 200 * juliaFrames + (frames.size() - juliaFrames))
         << "one pump per row, and one per dot-curve frame";
 }
 
@@ -133,10 +133,10 @@ TEST_P(JuliaLateEntry, FlightDrawsOneFrameAndTheCurveOnlyBeforeItsEnd) {
     const LateEntry& c = GetParam();
     vp.scriptPosition([order = c.order](Uint32 ms) { return std::make_pair(ms < 500 ? order : 79, 0); });
     juliaScene(73);
-    ASSERT_GE(vp.frames.size(), 2u);
-    EXPECT_EQ(mismatches(vp.frames[1].pixels, referenceJuliaAt(0.0)), 0u);
-    size_t dotFrames = vp.frames.size() - 2;
-    EXPECT_TRUE(std::all_of(vp.frames.begin() + 2, vp.frames.end(), isDotFrame));
+    ASSERT_GE(vp.frames.size(), 1u);
+    EXPECT_EQ(mismatches(vp.frames[0].pixels, referenceJuliaAt(0.0)), 0u);
+    size_t dotFrames = vp.frames.size() - 1;
+    EXPECT_TRUE(std::all_of(vp.frames.begin() + 1, vp.frames.end(), isDotFrame));
     if (c.dots)
         EXPECT_GT(dotFrames, 10u);
     else
@@ -174,8 +174,8 @@ struct CurveModel {
 TEST_F(JuliaScene, FirstCurveFrameIsOneColumnOfDotsInColour1) {
     vp.scriptPosition([](Uint32 ms) { return std::make_pair(ms < 100 ? 77 : 79, 0); });
     juliaScene(73);
-    ASSERT_GE(vp.frames.size(), 3u);
-    const CapturedFrame& f = vp.frames[2];
+    ASSERT_GE(vp.frames.size(), 2u);
+    const CapturedFrame& f = vp.frames[1];
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             Uint8 v = f.pixels[y * 320 + x];

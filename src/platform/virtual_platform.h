@@ -7,6 +7,12 @@
 // with no present since the previous poll by a small fixed step, so that
 // loops that only poll still make progress. Time passes frame boundary by
 // frame boundary: a step never jumps over one.
+//
+// A palette change shows together with the drawing presented after it, if
+// that comes before the next frame boundary. Otherwise it shows on its own
+// at that boundary; so does a palette change that is followed by another
+// one, or by a poll and a look at the clock (a fade's passes), before
+// anything is drawn.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -80,6 +86,8 @@ public:
 
 private:
     void present(SDL_Surface* screen, SDL_Rect area);
+    void presentPendingPalette();
+    void show(SDL_Surface* screen, SDL_Rect area);
 
     int fps_;
     unsigned int seed_ = 1;
@@ -87,6 +95,8 @@ private:
     uint64_t pollStep_;
     bool presentedSincePoll_ = false;
     bool paletteDirty_ = false;
+    bool palettePolled_ = false;  // a poll has come since the pending palette change
+    bool presenting_ = false;
     SDL_Surface* display_ = nullptr;
     uint64_t presents_ = 0, polls_ = 0;
     std::vector<Uint8> displayed_;

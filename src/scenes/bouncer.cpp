@@ -7,11 +7,10 @@
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 200;
 constexpr int kBoxMin = 10, kBoxMaxX = 309, kBoxMaxY = 189;
 
 void plot(Uint8* pixels, int x, int y, Uint8 colour) {
-    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) pixels[y * kWidth + x] = colour;
+    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) pixels[y * kScreenWidth + x] = colour;
 }
 
 int inwardSpeed() { return show::rand() % 5 + 1; }

@@ -31,11 +31,7 @@ int initDuck() {
 
 void releaseDuck() {
     traceRelease("releaseDuck");
-    for (SDL_Surface*& f : duckFrames)
-        if (f) {
-            SDL_FreeSurface(f);
-            f = nullptr;
-        }
+    for (SDL_Surface*& f : duckFrames) freeSurface(f);
 }
 
 void duckStep() {

@@ -95,11 +95,7 @@ void releasePlayani() {
         std::free(animFrames);
         animFrames = nullptr;
     }
-    for (SDL_Surface*& strip : greetStrips)
-        if (strip) {
-            SDL_FreeSurface(strip);
-            strip = nullptr;
-        }
+    for (SDL_Surface*& strip : greetStrips) freeSurface(strip);
 }
 
 bool inAnimationWindow(int row) {

@@ -3,8 +3,10 @@
 #pragma once
 #include <SDL.h>
 
+#include "shell/screen.h"
+
 constexpr int kAnimFrameCount = 21;
-constexpr int kAnimFrameBytes = 320 * 200;
+constexpr int kAnimFrameBytes = kScreenWidth * kScreenHeight;
 constexpr int kGreetCount = 30;
 
 extern Uint8* animFrames;             // ani.dat, every frame, loaded whole

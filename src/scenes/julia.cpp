@@ -12,7 +12,6 @@ double phaseY = 0.0;
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 200;
 constexpr int kMaxIterations = 64;
 constexpr int kDotCount = 360;
 constexpr int kShapeSteps = 4000;
@@ -111,10 +110,10 @@ void juliaConstant(double t, double& cr, double& ci) {
 }
 
 void drawJuliaFrame(Uint8* pixels, double cr, double ci, void (*afterRow)()) {
-    for (int y = 0; y < kHeight; ++y) {
-        Uint8* row = pixels + y * kWidth;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        Uint8* row = pixels + y * kScreenWidth;
         const double zi = y * 0.015 - 1.5;
-        for (int x = 0; x < kWidth; x += 2) juliaPixelPair(row + x, x * 0.0125 - 2.0, (x + 1) * 0.0125 - 2.0, zi, cr, ci);
+        for (int x = 0; x < kScreenWidth; x += 2) juliaPixelPair(row + x, x * 0.0125 - 2.0, (x + 1) * 0.0125 - 2.0, zi, cr, ci);
         if (afterRow) afterRow();
     }
 }
@@ -129,7 +128,7 @@ void drawLissajous(double a, double b, int colour) {
         int x = int((std::cos(i * b) + std::sin(phaseX)) * 80 + 160);
         // x can reach 320, which lands on column 0 of the row below; y stays
         // within 10 ... 190, so the offset stays inside the screen.
-        int offset = y * kWidth + x;
+        int offset = y * kScreenWidth + x;
         if (offset >= 0 && offset < size) pixels[offset] = Uint8(colour);
     }
     phaseX += 0.02134;

@@ -11,7 +11,6 @@
 SDL_Surface* mosaicPicture = nullptr;
 
 namespace {
-constexpr int kWidth = 320, kHeight = 200;
 
 Uint8 picturePixel(int x, int y) {
     if (x < 0 || y < 0 || x >= mosaicPicture->w || y >= mosaicPicture->h) return 0;
@@ -27,10 +26,7 @@ int initPix() {
 
 void releasePix() {
     traceRelease("releasePix");
-    if (mosaicPicture) {
-        SDL_FreeSurface(mosaicPicture);
-        mosaicPicture = nullptr;
-    }
+    freeSurface(mosaicPicture);
 }
 
 int mosaicBlockSize(Uint32 ms) {
@@ -48,16 +44,16 @@ void drawMosaic(int n) {
     Uint8 colour = picturePixel(0, 0);
     Sint16 sampleRow = 0;
     Sint16 rowCountdown = Sint16(n);
-    for (int r = 0; r < kHeight; ++r) {
+    for (int r = 0; r < kScreenHeight; ++r) {
         if (--rowCountdown == 0) {
             sampleRow = Sint16(r);
             colour = picturePixel(0, r);
             rowCountdown = Sint16(n);
         }
         Sint16 columnCountdown = Sint16(n);
-        for (int j = 0; j < kWidth; ++j) {
+        for (int j = 0; j < kScreenWidth; ++j) {
             --columnCountdown;
-            screen[r * kWidth + j] = colour;
+            screen[r * kScreenWidth + j] = colour;
             if (columnCountdown == 0) {
                 colour = picturePixel(j, sampleRow);
                 columnCountdown = Sint16(n);

@@ -20,11 +20,8 @@ int initShow() {
 
 void releaseShow() {
     traceRelease("releaseShow");
-    for (SDL_Surface** slot : {&firstPairPicture, &secondPairPicture})
-        if (*slot) {
-            SDL_FreeSurface(*slot);
-            *slot = nullptr;
-        }
+    freeSurface(firstPairPicture);
+    freeSurface(secondPairPicture);
 }
 
 void picturePairScene(int baseOrder) {

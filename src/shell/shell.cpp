@@ -119,14 +119,8 @@ void releaseShell() {
         freeSong();
         FSOUND_Close();
     }
-    if (Screen) {
-        SDL_FreeSurface(Screen);
-        Screen = nullptr;
-    }
-    if (endPicture) {
-        SDL_FreeSurface(endPicture);
-        endPicture = nullptr;
-    }
+    freeSurface(Screen);
+    freeSurface(endPicture);
 }
 
 int showMain() {
@@ -136,7 +130,7 @@ int showMain() {
     std::atexit(releaseShell);
     SDL_WM_SetCaption("Glimmerhorn - VeXOLaN", nullptr);
 
-    SDL_Surface* display = SDL_SetVideoMode(320, 200, 8, SDL_FULLSCREEN);
+    SDL_Surface* display = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 8, SDL_FULLSCREEN);
     if (!display) failVideo("Unable to set the 320x200x8 video mode: %s\n");
     Screen = platform().attachDisplay(display);
 

@@ -1,9 +1,12 @@
 #include "scenes/bouncer.h"
 
 #include "platform/platform.h"
+#include "scenes/bouncer_internal.h"
 #include "shell/music_clock.h"
 #include "shell/random.h"
 #include "shell/screen.h"
+
+namespace bouncer {
 
 namespace {
 
@@ -71,8 +74,11 @@ struct Bouncer {
 };
 
 }  // namespace
+}  // namespace bouncer
 
-void drawLine(int x0, int y0, int x1, int y1, Uint8 colour, Uint8* pixels) {
+using namespace bouncer;
+
+void bouncer::drawLine(int x0, int y0, int x1, int y1, Uint8 colour, Uint8* pixels) {
     if (x1 < x0) {
         int t = x0;
         x0 = x1;
@@ -95,7 +101,7 @@ void drawLine(int x0, int y0, int x1, int y1, Uint8 colour, Uint8* pixels) {
     }
 }
 
-void rotatePalette(SDL_Color* colours, int first, int last) {
+void bouncer::rotatePalette(SDL_Color* colours, int first, int last) {
     SDL_Color saved = colours[first];
     for (int i = first; i < last; ++i) colours[i] = colours[i + 1];
     colours[last] = saved;

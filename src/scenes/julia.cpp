@@ -4,8 +4,11 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "scenes/julia_internal.h"
 #include "shell/music_clock.h"
 #include "shell/screen.h"
+
+namespace julia {
 
 double phaseX = 0.0;
 double phaseY = 0.0;
@@ -103,13 +106,16 @@ void lissajousCurve(int baseOrder) {
 }
 
 }  // namespace
+}  // namespace julia
 
-void juliaConstant(double t, double& cr, double& ci) {
+using namespace julia;
+
+void julia::juliaConstant(double t, double& cr, double& ci) {
     cr = std::cos(3 * t) * 0.25 + std::sin(t);
     ci = std::cos(4 * t) * 0.25 + std::cos(t);
 }
 
-void drawJuliaFrame(Uint8* pixels, double cr, double ci, void (*afterRow)()) {
+void julia::drawJuliaFrame(Uint8* pixels, double cr, double ci, void (*afterRow)()) {
     for (int y = 0; y < kScreenHeight; ++y) {
         Uint8* row = pixels + y * kScreenWidth;
         const double zi = y * 0.015 - 1.5;
@@ -118,7 +124,7 @@ void drawJuliaFrame(Uint8* pixels, double cr, double ci, void (*afterRow)()) {
     }
 }
 
-void drawLissajous(double a, double b, int colour) {
+void julia::drawLissajous(double a, double b, int colour) {
     SDL_LockSurface(Screen);
     Uint8* pixels = static_cast<Uint8*>(Screen->pixels);
     const int size = Screen->w * Screen->h;

@@ -4,9 +4,12 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
+#include "scenes/mosaic_internal.h"
 #include "shell/music_clock.h"
 #include "shell/release_trace.h"
 #include "shell/screen.h"
+
+namespace mosaic {
 
 SDL_Surface* mosaicPicture = nullptr;
 
@@ -17,6 +20,9 @@ Uint8 picturePixel(int x, int y) {
     return static_cast<const Uint8*>(mosaicPicture->pixels)[y * mosaicPicture->pitch + x];
 }
 }  // namespace
+}  // namespace mosaic
+
+using namespace mosaic;
 
 int initPix() {
     std::atexit(releasePix);
@@ -29,12 +35,12 @@ void releasePix() {
     freeSurface(mosaicPicture);
 }
 
-int mosaicBlockSize(Uint32 ms) {
+int mosaic::mosaicBlockSize(Uint32 ms) {
     double t = double(ms) * 0.001;
     return int(255 - std::sqrt(t) * 255);
 }
 
-void drawMosaic(int n) {
+void mosaic::drawMosaic(int n) {
     SDL_LockSurface(Screen);
     SDL_LockSurface(mosaicPicture);
     Uint8* screen = static_cast<Uint8*>(Screen->pixels);

@@ -5,17 +5,23 @@
 #include <algorithm>
 
 #include "platform/platform.h"
+#include "scenes/noise_internal.h"
 #include "shell/music_clock.h"
 #include "shell/random.h"
 #include "shell/screen.h"
+
+namespace noise {
 
 namespace {
 constexpr int kRectanglesPerFrame = 16;
 
 int scaled(int value, int range) { return int(value * (double(range) / show::RAND_MAX_VALUE)); }
 }  // namespace
+}  // namespace noise
 
-void addNoiseRectangles(unsigned char* pixels) {
+using namespace noise;
+
+void noise::addNoiseRectangles(unsigned char* pixels) {
     for (int i = 0; i < kRectanglesPerFrame; ++i) {
         int x1 = scaled(show::rand(), kScreenWidth);
         int y1 = scaled(show::rand(), kScreenHeight);

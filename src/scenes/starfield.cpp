@@ -6,11 +6,14 @@
 #include <initializer_list>
 
 #include "platform/platform.h"
+#include "scenes/starfield_internal.h"
 #include "shell/music_clock.h"
 #include "shell/random.h"
 #include "shell/release_trace.h"
 #include "shell/screen.h"
 #include "text/text_strip.h"
+
+namespace starfield {
 
 Star* stars = nullptr;
 SDL_Surface* scrollerStrip1 = nullptr;
@@ -78,6 +81,9 @@ void clearAndStepStars() {
 int sinePathY(double angle) { return int(std::sin(angle) * 70 + 85); }
 
 }  // namespace
+}  // namespace starfield
+
+using namespace starfield;
 
 int initScroller() {
     std::atexit(releaseScroller);
@@ -109,7 +115,7 @@ void releaseScroller() {
     }
 }
 
-void starfieldStep(Uint8* pixels) {
+void starfield::starfieldStep(Uint8* pixels) {
     for (int k = 0; k < kStarCount; ++k) {
         int group = k / kStarsPerGroup;
         Star& star = stars[k];

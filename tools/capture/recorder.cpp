@@ -16,6 +16,7 @@
 #include "capture/movie_writer.h"
 #include "capture/progress.h"
 #include "capture/side_files.h"
+#include "shell/music_clock.h"
 #include "shell/shell.h"
 
 namespace capture {
@@ -124,11 +125,8 @@ void writeFrame() {
 
 Moment momentNow() {
     Moment m = nextFrameMoment;
-    if (song) {
-        m.order = FMUSIC_GetOrder(song);
-        m.row = FMUSIC_GetRow(song);
-    }
-    m.scene = runningScene;
+    songPosition(m.order, m.row);
+    m.scene = runningSceneName();
     return m;
 }
 
@@ -136,10 +134,12 @@ Moment momentNow() {
 // has not within a second, it will not.
 void watchAfterWrap(uint64_t now) {
     if (now < graceEnd) return;
+    int order = -1, row = 0;
+    songPosition(order, row);
     std::fprintf(stderr,
                  "glimmerhorn-capture: the song wrapped round to order %d but the show did not end; the movie ends at "
                  "the wrap\n",
-                 song ? FMUSIC_GetOrder(song) : -1);
+                 order);
     std::exit(1);
 }
 

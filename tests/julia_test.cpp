@@ -7,6 +7,7 @@
 
 #include "scenes/julia.h"
 #include "scenes/julia_internal.h"
+#include "shell/screen.h"
 #include "support/show_fixture.h"
 
 using namespace julia;
@@ -217,6 +218,34 @@ TEST_F(JuliaScene, CurveBouncesItsShapeCyclesItsColourAndNeverResetsItsDrift) {
     vp.scriptPosition([end = vp.ticks() + 1000](Uint32 ms) { return std::make_pair(ms < end ? 77 : 79, 0); });
     juliaScene(73);
     EXPECT_GT(checked, firstRun + 10);
+}
+
+}  // namespace
+
+namespace {
+
+// However late in a frame the flight begins, its palette shows with its
+// first picture: drawing a frame takes less than a frame's time.
+TEST_F(JuliaScene, PaletteComesWithTheFirstPictureAtAnyPhaseOfTheFrame) {
+    SDL_Color ramp[256] = {};
+    makeGradient(ramp, 65, 128, 0, 255, 0, 0, 255, 255);  // the flight's green to cyan ramp
+    for (Uint32 lateMs = 0; lateMs < 15; lateMs += 2) {
+        vp.delay(lateMs);
+        const Uint32 startMs = vp.ticks();
+        const size_t first = vp.frames.size();
+        vp.scriptPosition([startMs](Uint32 ms) { return std::make_pair(ms < startMs + 5 ? 73 : 79, 0); });
+        juliaScene(73);
+        ASSERT_GT(vp.frames.size(), first);
+        const CapturedFrame& f = vp.frames[first];
+        EXPECT_EQ(f.area.h, 200) << lateMs << " ms into the frame";
+        EXPECT_EQ(f.palette[100].g, 255) << lateMs << " ms into the frame";
+        EXPECT_EQ(f.palette[100].b, ramp[100].b) << lateMs << " ms into the frame";
+        // The Screen goes back to another palette for the next round.
+        SDL_Color grey[256];
+        for (auto& c : grey) c = SDL_Color{90, 90, 90, 0};
+        setColors(Screen, grey, 0, 256);
+        updateWholeScreen();
+    }
 }
 
 }  // namespace

@@ -21,8 +21,9 @@ void VirtualPlatform::advance(uint64_t units) {
         now_ = std::min(target, (now_ / unitsPerFrame() + 1) * unitsPerFrame());
         renderSongToNow();
         if (onAdvance) onAdvance(now_);
-        // A frame is due with a palette change and no drawing since.
-        if (paletteDirty_ && !presenting_ && now_ % unitsPerFrame() == 0) show(display_, SDL_Rect{0, 0, 0, 0});
+        // A whole frame has passed since a palette change with no drawing.
+        if (paletteDirty_ && !presenting_ && now_ % unitsPerFrame() == 0 && now_ - paletteSetAt_ >= unitsPerFrame())
+            show(display_, SDL_Rect{0, 0, 0, 0});
     }
 }
 
@@ -61,7 +62,10 @@ Uint32 VirtualPlatform::ticks() {
     return Uint32(now_ / unitsPerMs());
 }
 
-void VirtualPlatform::delay(Uint32 ms) { advance(uint64_t(ms) * unitsPerMs()); }
+void VirtualPlatform::delay(Uint32 ms) {
+    if (paletteDirty_) presentPendingPalette();
+    advance(uint64_t(ms) * unitsPerMs());
+}
 
 SDL_Surface* VirtualPlatform::attachDisplay(SDL_Surface* display) {
     display_ = display;
@@ -80,7 +84,10 @@ void VirtualPlatform::updateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32
 int VirtualPlatform::setColors(SDL_Surface* surface, SDL_Color* colours, int first, int count) {
     if (surface == display_ && paletteDirty_) presentPendingPalette();
     int result = SDL_SetColors(surface, colours, first, count);
-    if (surface == display_) paletteDirty_ = true;
+    if (surface == display_) {
+        paletteDirty_ = true;
+        paletteSetAt_ = now_;
+    }
     return result;
 }
 

@@ -9,10 +9,10 @@
 // frame boundary: a step never jumps over one.
 //
 // A palette change shows together with the drawing presented after it, if
-// that comes before the next frame boundary. Otherwise it shows on its own
-// at that boundary; so does a palette change that is followed by another
-// one, or by a poll and a look at the clock (a fade's passes), before
-// anything is drawn.
+// that comes within a frame's time. Otherwise it shows on its own at the
+// first frame boundary a frame's time after it; so does a palette change
+// that is followed by another one, a delay, or a poll and a look at the
+// clock (a fade's passes), before anything is drawn: at the next boundary.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -96,6 +96,7 @@ private:
     bool presentedSincePoll_ = false;
     bool paletteDirty_ = false;
     bool palettePolled_ = false;  // a poll has come since the pending palette change
+    uint64_t paletteSetAt_ = 0;
     bool presenting_ = false;
     SDL_Surface* display_ = nullptr;
     uint64_t presents_ = 0, polls_ = 0;

@@ -6,9 +6,10 @@ namespace capture {
 
 enum class Aspect { FourThree, Square };
 
-// Measured on the whole show: the lowest quality at which the scaled
-// pixels' edges stay sharp on a still frame.
-constexpr int kDefaultCrf = 20;
+// Measured on still pictures (the end picture, the picture pair) against a
+// lossless encoding: the highest value that keeps the luma within 50 dB
+// PSNR, where the scaled pixels' edges stay sharp.
+constexpr int kDefaultCrf = 23;
 
 struct Options {
     std::string output;        // .mp4 or .mkv

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/desktop_display.h"
 #include "platform/platform.h"
 #include "sound/song_player.h"
 
@@ -22,6 +23,7 @@ public:
 
     SDL_Surface* attachDisplay(SDL_Surface* display) override {
         display_ = display;
+        keepWholePixels();
         char driver[32] = "";
         SDL_VideoDriverName(driver, sizeof driver);
         pace_ = std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
@@ -41,6 +43,7 @@ public:
         }
         SDL_UpdateRect(s, x, y, w, h);
         if (s == display_) paletteDirty_ = false;
+        presentedSincePoll_ = true;
     }
 
     int setColors(SDL_Surface* s, SDL_Color* colours, int first, int count) override {
@@ -57,6 +60,10 @@ public:
         // A palette change shows at once, as on the era's hardware: present
         // it when nothing else has by the next turn of the loop.
         if (paletteDirty_ && display_) updateRect(shadow_ ? shadow_ : display_, 0, 0, 0, 0);
+        // A loop that only polls (a held picture) idles instead of spinning;
+        // a change of the song position is still seen within a millisecond.
+        if (!presentedSincePoll_) SDL_Delay(1);
+        presentedSincePoll_ = false;
         return SDL_PollEvent(e);
     }
 
@@ -95,6 +102,7 @@ private:
     SDL_Surface* shadow_ = nullptr;
     bool pace_ = false;
     bool paletteDirty_ = false;
+    bool presentedSincePoll_ = false;
     int probed_ = 0;
     Uint32 probeStart_ = 0;
     double nextFrameMs_ = 0;

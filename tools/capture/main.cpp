@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "capture/installed_show.h"
 #include "capture/options.h"
 #include "capture/recorder.h"
 #include "capture/song_facts.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
         std::fputs(capture::usageText(), stdout);
         return 0;
     }
+    if (options.assets.empty()) options.assets = capture::defaultShowFolder();
     if (!options.assets.empty()) {
         char folder[4096];
         if (!getcwd(folder, sizeof folder)) fail(std::string("cannot tell the working folder: ") + std::strerror(errno));

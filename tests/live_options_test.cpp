@@ -1,0 +1,140 @@
+// The live program's command line: the parser, and the program's answers.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "shell/live_options.h"
+#include "support/show_fixture.h"
+
+namespace {
+
+struct ParseCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool ok;
+    LiveOptions expected;
+    const char* errorPart = "";
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
+LiveOptions make(bool window, int scale, int startOrder) {
+    LiveOptions o;
+    o.window = window;
+    o.scale = scale;
+    o.startOrder = startOrder;
+    return o;
+}
+
+const ParseCase parseCases[] = {
+    {"NoArguments", {}, true, make(false, 0, 0)},
+    {"Window", {"--window"}, true, make(true, 0, 0)},
+    {"WindowWithScale", {"--window", "--scale", "3"}, true, make(true, 3, 0)},
+    {"ScaleAloneMeansWindow", {"--scale=2"}, true, make(true, 2, 0)},
+    {"StartOrder", {"--start-order", "79"}, true, make(false, 0, 79)},
+    {"StartOrderWithEquals", {"--start-order=12", "--window"}, true, make(true, 0, 12)},
+    {"UnknownOption", {"--fullscreen"}, false, {}, "unknown option '--fullscreen'"},
+    {"StrayWord", {"intro.xm"}, false, {}, "unknown option 'intro.xm'"},
+    {"ScaleZero", {"--scale", "0"}, false, {}, "--scale needs a whole number from 1 to 16, not '0'"},
+    {"ScaleNotANumber", {"--scale", "2x"}, false, {}, "not '2x'"},
+    {"StartOrderMissing", {"--start-order"}, false, {}, "--start-order needs a number"},
+    {"StartOrderNegative", {"--start-order=-1"}, false, {}, "from 0 to 255"},
+};
+
+class LiveOptionsParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(LiveOptionsParse, GivesTheOptionsOrOneLineOfError) {
+    const ParseCase& c = GetParam();
+    std::vector<std::string> words = {"glimmerhorn"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    LiveOptions o;
+    std::string error;
+    ASSERT_EQ(parseLiveOptions(int(argv.size()), argv.data(), o, error), c.ok) << error;
+    if (c.ok) {
+        EXPECT_EQ(o.window, c.expected.window);
+        EXPECT_EQ(o.scale, c.expected.scale);
+        EXPECT_EQ(o.startOrder, c.expected.startOrder);
+        EXPECT_FALSE(o.help || o.version);
+    } else {
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LiveOptionsParse, ::testing::ValuesIn(parseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the built program from a scratch folder, where it finds no show: an
+// answer that started the show would fail there with status 1.
+ProgramRun runProgram(const std::string& args) {
+    ScratchDir dir;
+    std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + ASSET_DIR +
+                          "/glimmerhorn' " + args + " > out.txt 2> err.txt";
+    int raw = std::system(command.c_str());
+    ProgramRun r;
+    if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
+    r.out = slurp(dir.file("out.txt"));
+    r.err = slurp(dir.file("err.txt"));
+    return r;
+}
+
+TEST(LiveProgram, HelpAndVersionPrintAndExitZero) {
+    ProgramRun help = runProgram("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: glimmerhorn", 0), 0u) << help.out;
+    for (const char* option : {"--window", "--scale N", "--start-order N", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(help.err, "");
+
+    ProgramRun version = runProgram("--window --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("glimmerhorn ") + GLIMMERHORN_VERSION + "\n");
+}
+
+TEST(LiveProgram, UnknownOptionIsOneLineOnStandardErrorAndStatusTwo) {
+    ProgramRun r = runProgram("--fullscreen");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "glimmerhorn: unknown option '--fullscreen' (see --help)\n");
+}
+
+TEST(LiveProgram, WithoutArgumentsOutsideItsFolderItStartsTheShowAndSaysWhatIsMissing) {
+    ProgramRun r = runProgram("");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("could not load endansi.bmp: "), std::string::npos) << r.err;
+}
+
+// A loop that only polls, as while a picture is held, sleeps about a
+// millisecond per poll instead of spinning.
+TEST(RealPlatformIdle, PollsWithoutPresentsSleep) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    setPlatform(nullptr);
+    SDL_Event event;
+    Uint32 start = getTicks();
+    for (int i = 0; i < 50; ++i) pollEvent(&event);
+    EXPECT_GE(getTicks() - start, 50u);
+    SDL_Quit();
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -33,16 +34,16 @@ bool onPath(const std::string& program) {
 class Child {
 public:
     Child(std::vector<std::string> argv, const std::string& display = "", const std::string& folder = "",
-          int outFd = -1) {
+          const std::string& log = "/dev/null") {
         pid_ = fork();
         if (pid_ != 0) return;
-        if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+        if (!display.empty()) {
+            setenv("DISPLAY", display.c_str(), 1);
+            unsetenv("SDL_VIDEODRIVER");  // the test process runs on the dummy driver
+        }
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-        if (outFd < 0) {
-            freopen("/dev/null", "w", stdout);
-            freopen("/dev/null", "w", stderr);
-        }
+        if (!std::freopen(log.c_str(), "w", stdout) || !std::freopen(log.c_str(), "a", stderr)) _exit(127);
         std::vector<char*> args;
         for (std::string& a : argv) args.push_back(a.data());
         args.push_back(nullptr);
@@ -146,6 +147,20 @@ std::optional<std::pair<int, int>> findPicture(const Screenshot& shot, const Pic
     return std::nullopt;
 }
 
+// Where the screen is not black, as a box.
+std::string describe(const Screenshot& shot) {
+    int left = shot.w, right = -1, top = shot.h, bottom = -1;
+    for (int y = 0; y < shot.h; ++y)
+        for (int x = 0; x < shot.w; ++x)
+            if (shot.at(x, y) != 0) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (right < 0) return "a black screen";
+    return "colour from (" + std::to_string(left) + ", " + std::to_string(top) + ") to (" + std::to_string(right) +
+           ", " + std::to_string(bottom) + ")";
+}
+
 class RealDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -159,16 +174,26 @@ protected:
         ASSERT_EQ(pipe(pipeFds), 0);
         server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
                                                  std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24",
-                                                 "-fbdir", dir_.path(), "-nolisten", "tcp", "-br"});
+                                                 "-fbdir", dir_.path(), "-nolisten", "tcp", "-br", "-nocursor"});
         close(pipeFds[1]);
-        char number[16] = {};
-        ssize_t got = read(pipeFds[0], number, sizeof number - 1);
+        // The server writes the number of the display it took, then a line break.
+        std::string number;
+        char c;
+        while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
         close(pipeFds[0]);
-        ASSERT_GT(got, 0) << "Xvfb did not start";
-        display_ = ":" + std::string(number, size_t(got - 1));
-        manager_.emplace(std::vector<std::string>{"openbox", "--sm-disable"}, display_);
-        // The manager needs a moment to take over the screen.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display_ = ":" + number;
+        // Openbox runs its start-up command once it manages the screen; a
+        // full-screen window asked for before then stays in a corner.
+        const std::string ready = dir_.file("manager-ready");
+        manager_.emplace(std::vector<std::string>{"openbox", "--sm-disable", "--startup", "touch " + ready}, display_, "", dir_.file("manager.log"));
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (access(ready.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(access(ready.c_str(), F_OK), 0) << "openbox did not start on " << display_ << ": " << [&] {
+            std::ifstream log(dir_.file("manager.log"));
+            return std::string(std::istreambuf_iterator<char>(log), {});
+        }();
     }
 
     // Runs the show at its end picture until the screen shows the picture
@@ -176,17 +201,18 @@ protected:
     template <typename Check>
     bool showUntil(std::vector<std::string> args, Check check, std::string& seen) {
         args.insert(args.begin(), {std::string(ASSET_DIR) + "/glimmerhorn", "--start-order", std::to_string(kEndOrder)});
-        Child show(args, display_, ASSET_DIR);
+        Child show(args, display_, ASSET_DIR, dir_.file("show.log"));
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
         while (std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
             std::optional<Screenshot> shot = readFrameBuffer(dir_.file("Xvfb_screen0"));
             if (!shot) continue;
             if (check(*shot)) return true;
-            seen = "top-left pixel " + std::to_string(shot->at(0, 0)) + ", centre pixel " +
-                   std::to_string(shot->at(shot->w / 2, shot->h / 2));
-            if (!show.running()) return seen += "; the show has ended", false;
+            if (std::string d = describe(*shot); d != "a black screen" || seen.empty()) seen = d;
+            if (!show.running()) break;
         }
+        std::ifstream log(dir_.file("show.log"));
+        seen += "; the show wrote: " + std::string(std::istreambuf_iterator<char>(log), {});
         return false;
     }
 

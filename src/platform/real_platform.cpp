@@ -15,6 +15,7 @@ constexpr int kWidth = 320, kHeight = 200;
 // presents are paced to that rate.
 constexpr double kFramePeriodMs = 1000.0 / 70;
 constexpr int kProbeFrames = 30;
+constexpr int kPollsBeforeIdling = 1000;
 
 class RealPlatform : public Platform {
 public:
@@ -62,7 +63,10 @@ public:
         if (paletteDirty_ && display_) updateRect(shadow_ ? shadow_ : display_, 0, 0, 0, 0);
         // A loop that only polls (a held picture) idles instead of spinning;
         // a change of the song position is still seen within a millisecond.
-        if (!presentedSincePoll_) SDL_Delay(1);
+        // A frame drawn with a poll after each row is not slowed: it polls
+        // far fewer times between presents.
+        pollsSincePresent_ = presentedSincePoll_ ? 0 : std::min(pollsSincePresent_ + 1, kPollsBeforeIdling + 1);
+        if (pollsSincePresent_ > kPollsBeforeIdling) SDL_Delay(1);
         presentedSincePoll_ = false;
         return SDL_PollEvent(e);
     }
@@ -103,6 +107,7 @@ private:
     bool pace_ = false;
     bool paletteDirty_ = false;
     bool presentedSincePoll_ = false;
+    int pollsSincePresent_ = 0;
     int probed_ = 0;
     Uint32 probeStart_ = 0;
     double nextFrameMs_ = 0;

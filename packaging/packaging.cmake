@@ -16,7 +16,10 @@ set(VERSION ${PROJECT_VERSION})
 set(MAINTAINER ${GLIMMERHORN_MAINTAINER})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/glimmerhorn.6 ${PACKAGING_DIR}/glimmerhorn.6 @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/glimmerhorn-capture.1 ${PACKAGING_DIR}/glimmerhorn-capture.1 @ONLY)
+set(RELEASE_DATE 2026-12-12)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${PACKAGING_DIR}/changelog @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/org.vexolan.glimmerhorn.metainfo.xml.in
+  ${PACKAGING_DIR}/org.vexolan.glimmerhorn.metainfo.xml @ONLY)
 set(COMPRESSED)
 foreach(name glimmerhorn.6 glimmerhorn-capture.1 changelog)
   add_custom_command(OUTPUT ${PACKAGING_DIR}/${name}.gz
@@ -41,7 +44,7 @@ foreach(size 16 24 32 48 64 128 256)
     DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME glimmerhorn.png)
 endforeach()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/glimmerhorn.desktop DESTINATION share/applications)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/org.vexolan.glimmerhorn.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${PACKAGING_DIR}/org.vexolan.glimmerhorn.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${PACKAGING_DIR}/glimmerhorn.6.gz DESTINATION share/man/man6)
 install(FILES ${PACKAGING_DIR}/glimmerhorn-capture.1.gz DESTINATION share/man/man1)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${PACKAGING_DIR}/changelog.gz DESTINATION share/doc/glimmerhorn)
@@ -56,15 +59,16 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "self-running 320x200 demo timed by its song")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "self-running 320x200 demo timed by its song
- Glimmerhorn by VeXOLaN plays a fixed sequence of scenes in 256 colours, each
- in step with the tracker song beneath it: divider wipes, a ship fly-by, logo
- fades and a crew slideshow, a starfield with sine scrollers, a line bouncer,
- greetings, a bouncing duck, a picture pair, additive noise, a mosaic, a
- Julia-set flight and a Lissajous curve. The show lasts about ten minutes.
- .
- The package also holds glimmerhorn-capture, which writes the show to a
- movie file faster than real time.")
+# The long description, under the summary: CPack indents every line itself
+# and marks the empty one as a paragraph break.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Glimmerhorn by VeXOLaN plays a fixed sequence of scenes in 256 colours, each
+in step with the tracker song beneath it: divider wipes, a ship fly-by, logo
+fades and a crew slideshow, a starfield with sine scrollers, a line bouncer,
+greetings, a bouncing duck, a picture pair, additive noise, a mosaic, a
+Julia-set flight and a Lissajous curve. The show lasts about ten minutes.
+
+The package also holds glimmerhorn-capture, which writes the show to a
+movie file faster than real time.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${GLIMMERHORN_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

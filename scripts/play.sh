@@ -13,9 +13,10 @@ movie="$(cd .. && pwd)/glimmerhorn.mp4"
 cat <<MESSAGE
 play: no display found, so the show is not played but captured to a movie:
 play:   $movie (1440x1080, 60 fps, the whole show of about 10 minutes with its song)
-play: this takes about as long as the show itself on two cores, and the file
-play: comes to several hundred megabytes. Ctrl-C stops it with a complete
-play: shorter movie; to play the show instead, run it where there is a display.
+play: this takes roughly as long as the show (8 to 12 minutes on two cores; the
+play: progress line shows the time left) and the movie comes to about 650 MB.
+play: Ctrl-C stops early with a complete, shorter movie. To watch the show
+play: itself, run this where there is a display.
 MESSAGE
 ./glimmerhorn-capture "$movie"
 echo "play: the show is in $movie"

@@ -6,9 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "shell/screen.h"
+
 namespace {
 
-constexpr int kWidth = 320, kHeight = 200;
 bool windowed = false;
 int windowScale = 0;
 
@@ -16,7 +17,7 @@ int windowScale = 0;
 int fittingScale() {
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     if (!info || info->current_w <= 0 || info->current_h <= 0) return 1;
-    int scale = std::min(info->current_w * 9 / 10 / kWidth, info->current_h * 9 / 10 / kHeight);
+    int scale = std::min(info->current_w * 9 / 10 / kScreenWidth, info->current_h * 9 / 10 / kScreenHeight);
     return std::max(scale, 1);
 }
 

@@ -129,7 +129,8 @@ public:
 
 private:
     void note() {
-        byScene.enter(runningScene ? runningScene : "start-up");
+        const char* scene = runningSceneName();
+        byScene.enter(scene ? scene : "start-up");
         char name[32];
         std::snprintf(name, sizeof name, "order %d", order_);
         byOrder.enter(name);

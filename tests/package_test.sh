@@ -35,7 +35,7 @@ mkdir "$scratch/elsewhere" && cd "$scratch/elsewhere" || fail "no scratch folder
 # Started from another folder on the dummy drivers, the show loads every
 # asset and starts; the TERM at the end arrives as a quit, which the running
 # show takes with status 0.
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout --preserve-status -s TERM 5 "$root/usr/games/glimmerhorn" 2>show.err
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout --foreground --preserve-status -s TERM 5 "$root/usr/games/glimmerhorn" 2>show.err
 status=$?
 [ "$status" -eq 0 ] || { cat show.err; fail "the installed show ended with status $status"; }
 [ ! -s show.err ] || { cat show.err; fail "the installed show wrote to standard error"; }

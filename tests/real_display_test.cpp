@@ -51,11 +51,14 @@ public:
         _exit(127);
     }
     ~Child() {
-        if (pid_ <= 0) return;
+        if (!running()) return;
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
-    bool running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+    bool running() {
+        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) != 0) pid_ = -1;  // ended and reaped
+        return pid_ > 0;
+    }
 
 private:
     pid_t pid_ = -1;

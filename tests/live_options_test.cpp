@@ -124,6 +124,21 @@ TEST(LiveProgram, WithoutArgumentsOutsideItsFolderItStartsTheShowAndSaysWhatIsMi
     EXPECT_NE(r.err.find("could not load endansi.bmp: "), std::string::npos) << r.err;
 }
 
+// Without a sound device the show starts with its own one line about it,
+// and no library chatter; with a device it says nothing.
+TEST(LiveProgram, StartsQuietlyWhateverTheSoundDevice) {
+    ScratchDir dir;
+    std::string command = std::string("cd '") + ASSET_DIR +
+                          "' && env -u SDL_AUDIODRIVER SDL_VIDEODRIVER=dummy timeout --foreground --preserve-status "
+                          "-s TERM 2 ./glimmerhorn 2> '" + dir.file("err.txt") + "'";
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(raw != -1 && WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+    std::string err = slurp(dir.file("err.txt"));
+    EXPECT_TRUE(err.empty() || (err.rfind("glimmerhorn: no audio device (", 0) == 0 &&
+                                err.find('\n') == err.size() - 1))
+        << err;
+}
+
 // A loop that only polls, as while a picture is held, sleeps about a
 // millisecond per poll once it has polled a while without presenting; a
 // frame drawn with a poll after each of its 200 rows is not slowed.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "intro/fades.h"
-#include "intro_fixture.h"
+#include "support/intro_fixture.h"
 
 namespace introtest {
 namespace {

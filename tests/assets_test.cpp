@@ -87,9 +87,9 @@ TEST(Assets, FontCellsHoldGlyphsInTheSixGreysOnIndex255) {
 }
 
 TEST(Assets, AnimationFilesHaveExactSizesAndEntryZeroIsBackground) {
-    std::vector<char> frames = bytes(kAssets + "/ani.dat");
+    const std::string frames = slurp(kAssets + "/ani.dat");
     ASSERT_EQ(frames.size(), 1344000u);
-    EXPECT_EQ(bytes(kAssets + "/ani.pal").size(), 768u);
+    EXPECT_EQ(slurp(kAssets + "/ani.pal").size(), 768u);
     for (int f = 0; f < 21; ++f) EXPECT_EQ(frames[f * 64000], 0) << "frame " << f << " corner";
 }
 

@@ -34,6 +34,7 @@ struct LineCase {
     int x0, y0, x1, y1;
     Points expected;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class DrawLineTest : public ::testing::TestWithParam<LineCase> {};
 

@@ -24,6 +24,7 @@ struct FadeCase {
     const char* name;
     Fade fade;
 };
+void PrintTo(const FadeCase& c, std::ostream* os) { *os << c.name; }
 
 class FadeTest : public IntroTest, public ::testing::WithParamInterface<FadeCase> {
 protected:

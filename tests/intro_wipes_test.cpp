@@ -103,6 +103,7 @@ struct WipeCase {
     int sourceRow;
     Wipe how;
 };
+void PrintTo(const WipeCase& c, std::ostream* os) { *os << c.name; }
 
 class EveryWipeFrame : public WipeTest, public ::testing::WithParamInterface<WipeCase> {};
 

@@ -66,6 +66,7 @@ struct JuliaPoint {
     double cr, ci;
     Uint8 centre;  // the pixel at (160, 100), whose starting point is 0
 };
+void PrintTo(const JuliaPoint& c, std::ostream* os) { *os << c.name; }
 
 class JuliaEscape : public ::testing::TestWithParam<JuliaPoint> {};
 
@@ -134,6 +135,7 @@ struct LateEntry {
     int order;
     bool dots;
 };
+void PrintTo(const LateEntry& c, std::ostream* os) { *os << c.name; }
 
 class JuliaLateEntry : public JuliaScene, public ::testing::WithParamInterface<LateEntry> {};
 

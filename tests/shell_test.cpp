@@ -79,6 +79,7 @@ struct LoaderFailure {
     const char* message;
     size_t releasedRoutines;  // the failing loader's and all before it, plus shell and SDL
 };
+void PrintTo(const LoaderFailure& c, std::ostream* os) { *os << c.missingFile; }
 
 class ShellLoaderFailure : public ::testing::TestWithParam<LoaderFailure> {};
 
@@ -122,6 +123,7 @@ struct SoundFailure {
     const char* removeFile;
     const char* stdoutLine;
 };
+void PrintTo(const SoundFailure& c, std::ostream* os) { *os << c.name; }
 
 class ShellSoundFailure : public ::testing::TestWithParam<SoundFailure> {};
 
@@ -166,6 +168,7 @@ TEST_P(ShellSchedule, CallsEachSceneBelowItsGateWithItsBaseOrder) {
     AssetDir dir;
     ChildResult r = runShow([&](VirtualPlatform& vp) {
         vp.setPosition(c.startOrder, 0);
+        vp.queueKey(SDLK_ESCAPE, 60000);  // ends a run whose song never wraps
         sceneStandIn = [&c, &vp](const char* scene, int baseOrder) {
             if (std::string(scene) == "introScene")
                 std::printf("%s\n", scene);
@@ -282,6 +285,7 @@ struct QuitCase {
     const char* name;
     std::function<void(VirtualPlatform&)> queue;
 };
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
 
 class ShellQuit : public ::testing::TestWithParam<QuitCase> {};
 

@@ -87,6 +87,7 @@ struct StarCase {
     int wantX;  // where it moves when it does not respawn
     Uint8 colour;
 };
+void PrintTo(const StarCase& c, std::ostream* os) { *os << c.name; }
 
 class StarStep : public Starfield, public ::testing::WithParamInterface<StarCase> {};
 

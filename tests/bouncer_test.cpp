@@ -97,8 +97,9 @@ struct BouncerModel {
     int speed[4]{};
     Uint8 colour = 0;
     int upperHits = 0, lowerHits = 0;
-    // Frames in which several bounds were hit at once, so that the order of
-    // the tests decides which random number each coordinate gets.
+    // Frames in which several bounds were hit at once and drew different
+    // random numbers, so that the order of the tests decides which speed
+    // each coordinate gets.
     bool bxAndAyUpper = false, twoLower = false, lowerAndUpper = false;
 
     void reset() {
@@ -123,13 +124,15 @@ struct BouncerModel {
                 upper[i] = true;
             }
         }
-        const int lowers = lower[0] + lower[1] + lower[2] + lower[3];
-        const int uppers = upper[0] + upper[1] + upper[2] + upper[3];
-        lowerHits += lowers;
-        upperHits += uppers;
-        bxAndAyUpper |= upper[2] && upper[1];
-        twoLower |= lowers >= 2;
-        lowerAndUpper |= lowers && uppers;
+        for (int i = 0; i < 4; ++i) {
+            lowerHits += lower[i];
+            upperHits += upper[i];
+            for (int j = 0; j < 4; ++j) {
+                twoLower |= i != j && lower[i] && lower[j] && speed[i] != speed[j];
+                lowerAndUpper |= lower[i] && upper[j] && speed[i] != -speed[j];
+            }
+        }
+        bxAndAyUpper |= upper[2] && upper[1] && speed[2] != speed[1];
     }
 };
 
@@ -145,10 +148,10 @@ protected:
     }
 };
 
-// Seed 594 makes bx and ay cross their far bounds in the same frame, and
+// Seed 673 makes bx and ay cross their far bounds in the same frame, and
 // has frames with two near bounds, and a near and a far one, crossed at once.
 TEST_F(BouncerScene, EveryFrameAddsTheModelledLineAndRotatesTheGreyRamp) {
-    constexpr unsigned kSeed = 594;
+    constexpr unsigned kSeed = 673;
     show::srand(kSeed);
     BouncerModel model{ReferenceRand{kSeed}};
     fillScreen(Screen, 77, 0);

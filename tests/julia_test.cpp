@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "scenes/julia.h"
+#include "scenes/julia_internal.h"
 #include "support/references.h"
 #include "support/show_fixture.h"
+
+using namespace julia;
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "shell/music_clock.h"

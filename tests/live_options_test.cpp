@@ -3,13 +3,12 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
 #include "shell/live_options.h"
+#include "support/files.h"
 #include "support/show_fixture.h"
 
 namespace {
@@ -71,13 +70,6 @@ TEST_P(LiveOptionsParse, GivesTheOptionsOrOneLineOfError) {
 
 INSTANTIATE_TEST_SUITE_P(Table, LiveOptionsParse, ::testing::ValuesIn(parseCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 struct ProgramRun {
     int status = -1;

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/files.h"
 #include "support/show_fixture.h"
 
 namespace {
@@ -193,10 +194,8 @@ protected:
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (access(ready.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_EQ(access(ready.c_str(), F_OK), 0) << "openbox did not start on " << display_ << ": " << [&] {
-            std::ifstream log(dir_.file("manager.log"));
-            return std::string(std::istreambuf_iterator<char>(log), {});
-        }();
+        ASSERT_EQ(access(ready.c_str(), F_OK), 0)
+            << "openbox did not start on " << display_ << ": " << slurp(dir_.file("manager.log"));
     }
 
     // Runs the show at its end picture until the screen shows the picture
@@ -214,8 +213,7 @@ protected:
             if (std::string d = describe(*shot); d != "a black screen" || seen.empty()) seen = d;
             if (!show.running()) break;
         }
-        std::ifstream log(dir_.file("show.log"));
-        seen += "; the show wrote: " + std::string(std::istreambuf_iterator<char>(log), {});
+        seen += "; the show wrote: " + slurp(dir_.file("show.log"));
         return false;
     }
 

@@ -190,7 +190,8 @@ protected:
         // Openbox runs its start-up command once it manages the screen; a
         // full-screen window asked for before then stays in a corner.
         const std::string ready = dir_.file("manager-ready");
-        manager_.emplace(std::vector<std::string>{"openbox", "--sm-disable", "--startup", "touch " + ready}, display_, "", dir_.file("manager.log"));
+        manager_.emplace(std::vector<std::string>{"openbox", "--sm-disable", "--startup", "touch " + ready}, display_,
+                         "", dir_.file("manager.log"));
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (access(ready.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -202,7 +203,8 @@ protected:
     // the way `check` wants it; false after 40 s.
     template <typename Check>
     bool showUntil(std::vector<std::string> args, Check check, std::string& seen) {
-        args.insert(args.begin(), {std::string(ASSET_DIR) + "/glimmerhorn", "--start-order", std::to_string(kEndOrder)});
+        const std::string program = std::string(ASSET_DIR) + "/glimmerhorn";
+        args.insert(args.begin(), {program, "--start-order", std::to_string(kEndOrder)});
         Child show(args, display_, ASSET_DIR, dir_.file("show.log"));
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
         while (std::chrono::steady_clock::now() < deadline) {

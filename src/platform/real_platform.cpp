@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/desktop_display.h"
 #include "platform/platform.h"
 #include "shell/screen.h"
 #include "sound/song_player.h"
@@ -14,6 +15,7 @@ namespace {
 // presents are paced to that rate.
 constexpr double kFramePeriodMs = 1000.0 / 70;
 constexpr int kProbeFrames = 30;
+constexpr int kPollsBeforeIdling = 1000;
 
 class RealPlatform : public Platform {
 public:
@@ -28,6 +30,7 @@ public:
 
     SDL_Surface* attachDisplay(SDL_Surface* display) override {
         display_ = display;
+        keepWholePixels();
         char driver[32] = "";
         SDL_VideoDriverName(driver, sizeof driver);
         pace_ = std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
@@ -53,9 +56,10 @@ public:
             paletteDirty_ = palettePolled_ = false;
             SDL_Palette* colours = (shadow_ ? shadow_ : display_)->format->palette;
             SDL_SetPalette(display_, SDL_LOGPAL | SDL_PHYSPAL, colours->colors, 0, colours->ncolors);
-            return;
+        } else {
+            SDL_UpdateRect(s, x, y, w, h);
         }
-        SDL_UpdateRect(s, x, y, w, h);
+        presentedSincePoll_ = true;
     }
 
     // A palette change waits for the drawing that follows it, so that both
@@ -76,6 +80,13 @@ public:
             palettePolled_ = true;
             if (SDL_GetTicks() - paletteSetAt_ >= Uint32(kFramePeriodMs + 1)) presentPalette();
         }
+        // A loop that only polls (a held picture) idles instead of spinning;
+        // a change of the song position is still seen within a millisecond.
+        // A frame drawn with a poll after each row is not slowed: it polls
+        // far fewer times between presents.
+        pollsSincePresent_ = presentedSincePoll_ ? 0 : std::min(pollsSincePresent_ + 1, kPollsBeforeIdling + 1);
+        if (pollsSincePresent_ > kPollsBeforeIdling) SDL_Delay(1);
+        presentedSincePoll_ = false;
         return SDL_PollEvent(e);
     }
 
@@ -120,6 +131,8 @@ private:
     bool paletteDirty_ = false;
     bool palettePolled_ = false;
     Uint32 paletteSetAt_ = 0;
+    bool presentedSincePoll_ = false;
+    int pollsSincePresent_ = 0;
     int probed_ = 0;
     Uint32 probeStart_ = 0;
     double nextFrameMs_ = 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "capture/installed_show.h"
 #include "capture/options.h"
 #include "capture/output_check.h"
 #include "capture/recorder.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         std::printf("glimmerhorn-capture %s\n", GLIMMERHORN_VERSION);
         return 0;
     }
+    if (options.assets.empty()) options.assets = capture::defaultShowFolder();
     if (!options.assets.empty()) {
         char folder[4096];
         if (!getcwd(folder, sizeof folder)) fail(std::string("cannot tell the working folder: ") + std::strerror(errno));

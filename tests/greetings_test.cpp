@@ -223,16 +223,16 @@ TEST_P(GreetingInk, GlyphPixelsKeepTheirColoursOverATintedEntry0) {
     fontPicture = makePicture(304, 108, inkFontPixel, inkFontColour);
     ASSERT_EQ(initPlayani(), 0);
     show::srand(4);
-    // The palette set on entry shows as a frame of its own, then phase 1
-    // shows frames 0 to frameIndex - 1; phase 2 starts on row 0.
+    // The palette set on entry shows with the first animation frame, and
+    // phase 1 shows frames 0 to frameIndex - 1; phase 2 starts on row 0.
     vp.scriptPosition([this, frameIndex](Uint32 ms) {
-        if (vp.frames.size() <= size_t(frameIndex)) return std::make_pair(50, 0);
+        if (vp.frames.size() < size_t(frameIndex)) return std::make_pair(50, 0);
         return std::make_pair(ms < 5000 ? 51 : 59, 0);
     });
     greetingsScene(50);
-    ASSERT_GT(vp.frames.size(), size_t(frameIndex) + 1);
-    const CapturedFrame& f = vp.frames[size_t(frameIndex) + 1];
-    ASSERT_EQ(animFrameShown(vp.frames[size_t(frameIndex)]), frameIndex - 1);
+    ASSERT_GT(vp.frames.size(), size_t(frameIndex));
+    const CapturedFrame& f = vp.frames[size_t(frameIndex)];
+    ASSERT_EQ(animFrameShown(vp.frames[size_t(frameIndex) - 1]), frameIndex - 1);
 
     const SDL_Color tint = tintFor(frameIndex % 5);
     EXPECT_TRUE(sameRgb(f.palette[0], tint));

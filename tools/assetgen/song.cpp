@@ -42,12 +42,12 @@ DrumBar drumBar(Kit kit) {
     switch (kit) {
         case Kit::None: return {"", "", "", ""};
         case Kit::Pulse: return {"o...o...o...o...", "", "..o...o...o...o.", ""};
-        case Kit::Steady: return {"X...X...X...X...", "", "oox.oox.oox.oox.", ""};
-        case Kit::FourFloor: return {"X...X...X...X...", "....x.......x...", "oxxooxxooxxooxxo", "..o...o...o...o."};
-        case Kit::Full: return {"X...X...X...X...", "....X.......X...", "xoxoxoxoxoxoxoxo", "..x...x...x...x."};
-        case Kit::Halftime: return {"X.....x...X.....", "........X.......", "x.o.x.o.x.o.x.o.", "..............x."};
-        case Kit::Breakbeat: return {"X.x...x..Xx.....", "....X..o.o..X..o", "xoxoxoxoxoxoxoxo", ".......x......x."};
-        case Kit::Bouncy: return {"X..x..X.X..x..X.", "....X.......X...", "x.x.x.x.x.x.x.x.", "..o.......o....."};
+        case Kit::Steady: return {"X...X...X...X...", "", "xxX.xxX.xxX.xxX.", ""};
+        case Kit::FourFloor: return {"X...X...X...X...", "....x.......x...", "xXxxxXxxxXxxxXxx", "..x...x...x...x."};
+        case Kit::Full: return {"X...X...X...X...", "....X.......X...", "XxXxXxXxXxXxXxXx", "..X...X...X...X."};
+        case Kit::Halftime: return {"X.....x...X.....", "........X.......", "X.x.X.x.X.x.X.x.", "..............X."};
+        case Kit::Breakbeat: return {"X.x...x..Xx.....", "....X..o.o..X..o", "XxXxXxXxXxXxXxXx", ".......X......X."};
+        case Kit::Bouncy: return {"X..x..X.X..x..X.", "....X.......X...", "X.x.X.x.X.x.X.x.", "..x.......x....."};
     }
     return {"", "", "", ""};
 }

@@ -99,13 +99,14 @@ bool measureMix(const std::vector<uint8_t>& bytes, MixFigures& f) {
     song->ctl_set_integer("dither", 0);
     std::vector<float> left, right;
     std::vector<int> orderOf;
-    std::vector<float> l(1024), r(1024);
+    std::vector<float> l(64), r(64);
     while (true) {
         const int order = song->get_current_order();
         size_t got = song->read(kRate, l.size(), l.data(), r.data());
         if (got == 0) break;
         left.insert(left.end(), l.begin(), l.begin() + long(got));
         right.insert(right.end(), r.begin(), r.begin() + long(got));
+        if (size_t(order) >= f.orderStart.size()) f.orderStart.resize(size_t(order) + 1, double(left.size()) / kRate);
         orderOf.insert(orderOf.end(), got, order);
     }
     const size_t n = left.size();

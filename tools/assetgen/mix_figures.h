@@ -14,7 +14,8 @@ struct MixFigures {
     double loudnessRange = 0;    // EBU R128 loudness range, LU
     double peakDbfs = 0;         // highest sample before the 16-bit conversion
     int clicks = 0;              // lone steps far above the signal around them
-    std::vector<double> orderLufs;  // loudness of each order as played
+    std::vector<double> orderStart;  // seconds at which each order begins
+    std::vector<double> orderLufs;   // loudness of each order as played
 };
 
 // False when the bytes are not a module libopenmpt can play.

@@ -123,7 +123,7 @@ const std::vector<Section>& arrangement() {
     static const std::vector<Section> sections = {
         // divider wipes: one stab per pair; the ship's three passes end on rows 32, 58 and 63
         {0, 2, {4}, kStabs, 70, "Am F G", Kit::Pulse, Bass::Whole, 40, Arp::Off, {}, kEveryCrash},
-        {3, 3, {64}, kSlow, 70, kHome, Kit::None, Bass::Whole, 44, Arp::Eighth, {kHintB1}, kEndRiser},
+        {3, 3, {64}, kSlow, 70, kHome, Kit::None, Bass::Whole, 44, Arp::Eighth, {kOutroA1}, kEndRiser},
         // logos: fade in, reveal, fade to white and black (a riser), third logo
         {4, 5, {32}, kCommon, 75, kHome, Kit::Pulse, Bass::Whole, 44, Arp::Sixteenth, {}, kStartCrash | kFullVolume},
         {6, 6, {16}, kCommon, 75, "Dm", Kit::None, Bass::Whole, 44, Arp::Eighth, {}, kEndRiser},
@@ -398,10 +398,21 @@ xm::Module composeSong() {
     return module;
 }
 
+// The mix figures go to the standard output and, with each order's start
+// and loudness, into review/song-mix.txt.
 bool writeSong(const std::string& dir) {
     const xm::Module song = composeSong();
     if (!xm::writeFile(song, dir + "/intro.xm")) return false;
     MixFigures mix;
-    if (measureMix(xm::encode(song), mix)) std::printf("intro.xm %s\n", mixLine(mix).c_str());
-    return true;
+    if (!measureMix(xm::encode(song), mix)) return false;
+    std::printf("intro.xm %s\n", mixLine(mix).c_str());
+    std::FILE* review = std::fopen((dir + "/review/song-mix.txt").c_str(), "w");
+    if (!review) return false;
+    std::fprintf(review, "%s\norder  rows  start s  length s  loudness LUFS\n", mixLine(mix).c_str());
+    for (size_t order = 0; order < mix.orderStart.size(); ++order) {
+        const double end = order + 1 < mix.orderStart.size() ? mix.orderStart[order + 1] : mix.seconds;
+        std::fprintf(review, "%5zu  %4d  %7.2f  %8.2f  %13.1f\n", order, song.patterns[song.orders[order]].rows,
+                     mix.orderStart[order], end - mix.orderStart[order], mix.orderLufs[order]);
+    }
+    return std::fclose(review) == 0;
 }

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "scenes/bouncer.h"
+#include "scenes/bouncer_internal.h"
 #include "shell/random.h"
 #include "shell/screen.h"
 #include "support/references.h"
 #include "support/show_fixture.h"
+
+using namespace bouncer;
 
 namespace {
 

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "scenes/greetings.h"
+#include "scenes/greetings_internal.h"
 #include "shell/random.h"
 #include "shell/screen.h"
 #include "support/references.h"
 #include "support/show_fixture.h"
 #include "text/text_strip.h"
+
+using namespace greetings;
 
 namespace {
 

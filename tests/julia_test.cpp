@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "scenes/julia.h"
+#include "scenes/julia_internal.h"
 #include "support/show_fixture.h"
+
+using namespace julia;
 
 namespace {
 

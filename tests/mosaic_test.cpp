@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "scenes/mosaic.h"
+#include "scenes/mosaic_internal.h"
 #include "shell/screen.h"
 #include "support/show_fixture.h"
+
+using namespace mosaic;
 
 namespace {
 

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "scenes/noise.h"
+#include "scenes/noise_internal.h"
 #include "shell/random.h"
 #include "shell/screen.h"
 #include "support/references.h"
 #include "support/show_fixture.h"
+
+using namespace noise;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "shell/music_clock.h"
 #include "shell/random.h"
 #include "shell/shell.h"
+#include "sound/song_player_internal.h"
 #include "support/show_fixture.h"
 
 namespace {

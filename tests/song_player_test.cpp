@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "sound/song_player_internal.h"
 #include "support/show_fixture.h"
 #include "xm/xm_writer.h"
 

@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "scenes/starfield.h"
+#include "scenes/starfield_internal.h"
 #include "shell/random.h"
 #include "shell/screen.h"
 #include "support/references.h"
 #include "support/show_fixture.h"
 #include "text/text_strip.h"
+
+using namespace starfield;
 
 namespace {
 

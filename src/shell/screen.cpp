@@ -8,6 +8,12 @@
 
 SDL_Surface* Screen = nullptr;
 
+void freeSurface(SDL_Surface*& surface) {
+    if (!surface) return;
+    SDL_FreeSurface(surface);
+    surface = nullptr;
+}
+
 SDL_Surface* loadPicture(const char* fileName) { return SDL_LoadBMP_RW(SDL_RWFromFile(fileName, "rb"), 1); }
 
 void applyPicturePalette(SDL_Surface* picture) {

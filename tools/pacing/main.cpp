@@ -5,6 +5,7 @@
 // for the show before the end picture.
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/virtual_platform.h"
+#include "shell/music_clock.h"
 #include "shell/shell.h"
 #include "sound/song_player.h"
 
@@ -51,7 +53,7 @@ void closeStill(double now) {
 
 void presented(const CapturedFrame& f) {
     const double now = secondsOf(f);
-    const std::string scene = runningScene ? runningScene : "start-up";
+    const std::string scene = runningSceneName() ? runningSceneName() : "start-up";
     const bool changed = !anyFrame || f.pixels != shownPixels ||
                          std::memcmp(f.palette.data(), shownPalette.data(), sizeof shownPalette) != 0;
     if (scenes.empty() || scenes.back().name != scene) {
@@ -62,7 +64,8 @@ void presented(const CapturedFrame& f) {
     }
     if (!changed) return;
     if (anyFrame) closeStill(now);
-    current = Still{0, now, song ? FMUSIC_GetOrder(song) : -1, song ? FMUSIC_GetRow(song) : -1};
+    current = Still{0, now, -1, -1};
+    songPosition(current.order, current.row);
     shownPixels = f.pixels;
     shownPalette = f.palette;
     anyFrame = true;

@@ -158,10 +158,13 @@ bool measureMix(const std::vector<uint8_t>& bytes, MixFigures& f) {
     std::vector<double> shortTerm;
     gatedMean(windows(steps, 30), -20.0, &shortTerm);
     std::sort(shortTerm.begin(), shortTerm.end());
-    if (!shortTerm.empty())
-        f.loudnessRange = shortTerm[size_t(0.95 * (shortTerm.size() - 1))] - shortTerm[size_t(0.10 * (shortTerm.size() - 1))];
+    if (!shortTerm.empty()) {
+        const size_t last = shortTerm.size() - 1;
+        f.loudnessRange = shortTerm[size_t(0.95 * last)] - shortTerm[size_t(0.10 * last)];
+    }
     f.orderLufs.clear();
-    for (size_t o = 0; o < orderSum.size(); ++o) f.orderLufs.push_back(orderCount[o] ? lufs(orderSum[o] / orderCount[o]) : -70.0);
+    for (size_t o = 0; o < orderSum.size(); ++o)
+        f.orderLufs.push_back(orderCount[o] ? lufs(orderSum[o] / orderCount[o]) : -70.0);
 
     // A click: a second difference more than ten times the typical one
     // around it (the RMS over 10 ms on either side) and above -30 dBFS.

@@ -20,10 +20,10 @@ constexpr int kBar = 16;
 constexpr int kPhrase = 64;  // a melody and its progression: four bars
 constexpr int kRestartOrder = 4;
 
-// The pad takes three channels, one per chord voice. The two control
-// channels carry only tempo and global volume effects.
+// The pad takes three channels, one per chord voice. The last three
+// channels play nothing: they carry speed, BPM and global volume.
 enum Channel { kKickCh, kSnareCh, kHatCh, kOpenHatCh, kCrashCh, kBassCh, kPadCh, kLeadCh = kPadCh + 3, kEchoCh,
-               kArpCh, kRiserCh, kZapCh, kSpeedCh, kMasterCh, kChannels };
+               kArpCh, kRiserCh, kZapCh, kSpeedCh, kBpmCh, kVolumeCh, kChannels };
 
 // XM effect numbers used by the patterns.
 constexpr uint8_t kTonePortamento = 0x03, kVibrato = 0x04, kSetPanning = 0x08, kSetTempo = 0x0F,
@@ -74,8 +74,7 @@ const Melody kThemeD2 = {"e5/4 g5/2 c6/2 -/2 g5/2 e5/4  d5/4 g5/2 b5/2 -/2 g5/2 
                          "c5/4 e5/2 a5/2 -/2 e5/2 c5/4  c5/2 f5/2 a5/2 c6/2 a5/4 -/4", kPluck, 52};
 const Melody kHintB1 = {kThemeB1.notes, kLead, 34};
 const Melody kHintB2 = {kThemeB2.notes, kLead, 34};
-const Melody kOutroA1 = {kThemeA1.notes, kLead, 34};
-const Melody kSilence = {nullptr, 0, 0};
+const Melody kSoftA1 = {kThemeA1.notes, kLead, 34};
 
 const char* const kHome = "Am F C G";
 const char* const kLift = "F G Em Am";
@@ -103,7 +102,7 @@ struct Section {
     std::vector<int> rows;  // rows of each order's pattern, repeated
     Tempo tempo;
     int level;              // percent of every note volume: how loud the section is
-    const char* progression;  // one chord per bar, repeated
+    const char* progression;  // one chord per bar (per order where orders are shorter), repeated
     Kit kit;
     Bass bass;
     int padVolume;  // 0: no pad
@@ -123,7 +122,7 @@ const std::vector<Section>& arrangement() {
     static const std::vector<Section> sections = {
         // divider wipes: one stab per pair; the ship's three passes end on rows 32, 58 and 63
         {0, 2, {4}, kStabs, 70, "Am F G", Kit::Pulse, Bass::Whole, 40, Arp::Off, {}, kEveryCrash},
-        {3, 3, {64}, kSlow, 70, kHome, Kit::None, Bass::Whole, 44, Arp::Eighth, {kOutroA1}, kEndRiser},
+        {3, 3, {64}, kSlow, 70, kHome, Kit::None, Bass::Whole, 44, Arp::Eighth, {kSoftA1}, kEndRiser},
         // logos: fade in, reveal, fade to white and black (a riser), third logo
         {4, 5, {32}, kCommon, 75, kHome, Kit::Pulse, Bass::Whole, 44, Arp::Sixteenth, {}, kStartCrash | kFullVolume},
         {6, 6, {16}, kCommon, 75, "Dm", Kit::None, Bass::Whole, 44, Arp::Eighth, {}, kEndRiser},
@@ -165,7 +164,7 @@ const std::vector<Section>& arrangement() {
         // Lissajous curve
         {77, 78, {32}, kCommon, 85, kBright, Kit::Steady, Bass::Whole, 40, Arp::Off, {kThemeD1}, kStartCrash},
         // outro over the end picture, fading out; the song then restarts at order 4
-        {79, 80, {32}, kCommon, 70, kHome, Kit::None, Bass::Whole, 40, Arp::Eighth, {kOutroA1}, kStartZap},
+        {79, 80, {32}, kCommon, 70, kHome, Kit::None, Bass::Whole, 40, Arp::Eighth, {kSoftA1}, kStartZap},
         {81, 81, {32}, kCommon, 70, "Am", Kit::None, Bass::Whole, 40, Arp::Off, {}, kEndRelease | kFadeOut},
     };
     return sections;
@@ -323,14 +322,10 @@ xm::Pattern composeStream(const Section& s) {
     else for (int v = 0; v < 3; ++v) release(st, 0, kPadCh + v);
     arpeggio(st, chords, s.arp, span);
 
-    bool leadPlays = false;
-    for (int base = 0, phrase = 0; !s.lead.empty() && base < rows; base += kPhrase, ++phrase) {
-        const Melody& m = s.lead[size_t(phrase) % s.lead.size()];
-        if (m.notes) melody(st, m, base, s.flags & kLeadEcho), leadPlays = true;
-        else release(st, base, kLeadCh);
-    }
-    if (!leadPlays) release(st, 0, kLeadCh);
-    if (!leadPlays || !(s.flags & kLeadEcho)) release(st, 0, kEchoCh);
+    for (int base = 0, phrase = 0; !s.lead.empty() && base < rows; base += kPhrase, ++phrase)
+        melody(st, s.lead[size_t(phrase) % s.lead.size()], base, s.flags & kLeadEcho);
+    if (s.lead.empty()) release(st, 0, kLeadCh);
+    if (s.lead.empty() || !(s.flags & kLeadEcho)) release(st, 0, kEchoCh);
 
     const int c4 = noteNumber("c4");
     if (s.flags & kStartCrash) put(st, 0, kCrashCh, c4, kCrash, 44);
@@ -343,7 +338,8 @@ xm::Pattern composeStream(const Section& s) {
 }
 
 // The rows [from, from + count) of a section's stream as one order's
-// pattern, with the section's tempo on its first row.
+// pattern, with the section's tempo on its first row and, where the section
+// asks, its global volume.
 xm::Pattern cutOrder(const Section& s, const xm::Pattern& stream, int order, int from, int count) {
     xm::Pattern p(count, kChannels);
     for (int row = 0; row < count; ++row)
@@ -351,10 +347,11 @@ xm::Pattern cutOrder(const Section& s, const xm::Pattern& stream, int order, int
     Stream st{std::move(p), s.level};
     if (s.flags & kEveryCrash) put(st, 0, kCrashCh, noteNumber("c4"), kCrash, 44);
     effect(st, 0, kSpeedCh, kSetTempo, uint8_t(s.tempo.speed));
-    effect(st, 0, kMasterCh, kSetTempo, uint8_t(s.tempo.bpm));
-    if (order == s.first && (s.flags & kFullVolume)) effect(st, 1, kMasterCh, kGlobalVolume, 64);
+    effect(st, 0, kBpmCh, kSetTempo, uint8_t(s.tempo.bpm));
+    if (order == s.first && (s.flags & kFullVolume)) effect(st, 0, kVolumeCh, kGlobalVolume, 64);
     if (order == s.last && (s.flags & kFadeOut))
-        for (int row = 1; row < count; ++row) effect(st, row, kMasterCh, kGlobalVolume, uint8_t(64 * (count - 1 - row) / (count - 1)));
+        for (int row = 0; row < count; ++row)
+            effect(st, row, kVolumeCh, kGlobalVolume, uint8_t(64 * (count - 1 - row) / (count - 1)));
     return std::move(st.p);
 }
 

@@ -31,11 +31,10 @@ const std::string kCapture = std::string(ASSET_DIR) + "/glimmerhorn-capture";
 const std::string kShow = ASSET_DIR;
 
 std::unique_ptr<openmpt::module> loadSong() {
-    std::ifstream file(kShow + "/intro.xm", std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes = slurp(kShow + "/intro.xm");
     static std::ostringstream quiet;
     try {
-        return std::make_unique<openmpt::module>(bytes, quiet);
+        return std::make_unique<openmpt::module>(bytes.data(), bytes.size(), quiet);
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -55,13 +54,6 @@ struct CaptureRun {
     int status = -1;
     std::string err;
 };
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 CaptureRun capture(const ScratchDir& dir, const std::string& args) {
     const std::string errFile = dir.file("capture.err");

@@ -93,6 +93,7 @@ struct BlockSizeCase {
     Uint32 ms;
     int n;
 };
+void PrintTo(const BlockSizeCase& c, std::ostream* os) { *os << c.ms << " ms"; }
 
 class MosaicBlockSize : public ::testing::TestWithParam<BlockSizeCase> {};
 

@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "support/files.h"
 #include "support/show_fixture.h"
 
 namespace {
@@ -27,10 +25,7 @@ PacingRun pacing(const ScratchDir& dir, const std::string& args) {
     int raw = std::system(command.c_str());
     PacingRun r;
     if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
-    std::ifstream f(outFile);
-    std::stringstream s;
-    s << f.rdbuf();
-    r.out = s.str();
+    r.out = slurp(outFile);
     return r;
 }
 

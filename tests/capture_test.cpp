@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,14 +35,24 @@ const std::string kCapture = std::string(ASSET_DIR) + "/glimmerhorn-capture";
 // The show's own folder, as built; the song's orders are read from it.
 const std::string kShow = ASSET_DIR;
 
-int lastOrder() {
+std::unique_ptr<openmpt::module> loadSong() {
     const std::string bytes = slurp(kShow + "/intro.xm");
-    std::ostringstream quiet;
+    static std::ostringstream quiet;
     try {
-        return openmpt::module(bytes.data(), bytes.size(), quiet).get_num_orders() - 1;
+        return std::make_unique<openmpt::module>(bytes.data(), bytes.size(), quiet);
     } catch (const std::exception&) {
-        return -1;
+        return nullptr;
     }
+}
+
+int lastOrder() {
+    auto song = loadSong();
+    return song ? song->get_num_orders() - 1 : -1;
+}
+
+int rowsOf(int order) {
+    auto song = loadSong();
+    return song ? song->get_pattern_num_rows(song->get_order_pattern(order)) : -1;
 }
 
 struct CaptureRun {
@@ -209,7 +220,8 @@ void expectConsistent(const MovieFacts& m, const std::vector<LogLine>& log, long
     const double seconds = double(log.size()) / fps;
     EXPECT_NEAR(m.videoSeconds, seconds, 0.002) << "Matroska counts in milliseconds";
     if (soundFrames < 0) soundFrames = long(log.size()) * 44100 / fps;
-    EXPECT_NEAR(m.audioSeconds, soundFrames / 44100.0, 0.05) << "AAC frames are 1024 samples";
+    EXPECT_NEAR(m.audioSeconds, soundFrames / 44100.0, 2048.0 / 44100)
+        << "AAC adds a priming frame and pads the last one (1024 samples each)";
     EXPECT_EQ(wavFrames, soundFrames);
 }
 
@@ -229,7 +241,7 @@ TEST(CaptureTest, StopOrderEndsTheFilesWhenTheSongGetsThere) {
     EXPECT_EQ(log.front().order, 0);
     EXPECT_EQ(log.front().row, 0);
     EXPECT_EQ(log.back().order, 0);
-    EXPECT_GE(log.back().row, 60);
+    EXPECT_EQ(log.back().row, rowsOf(0) - 1);
 }
 
 TEST(CaptureTest, StartNearTheEndRunsToTheShowsOwnExit) {
@@ -248,7 +260,15 @@ TEST(CaptureTest, StartNearTheEndRunsToTheShowsOwnExit) {
     // at the last sample before the song wraps round, and the picture with
     // the frame that covers that moment.
     EXPECT_EQ(log.front().order, last);
+<<<<<<< HEAD
     EXPECT_EQ(long(log.size()), (framesToWrap(kShow + "/intro.xm", last) * 30 + 44099) / 44100);
+=======
+    const auto wrapped = std::find_if(log.begin(), log.end(), [](const LogLine& l) { return l.order <= 10; });
+    ASSERT_NE(wrapped, log.begin());
+    EXPECT_EQ(wrapped[-1].order, last);
+    EXPECT_EQ(wrapped[-1].row, rowsOf(last) - 1);
+    EXPECT_LE(log.end() - wrapped, 3);
+>>>>>>> main
     EXPECT_EQ(log.back().scene, "showMain");
 
     // The last frame is the end picture, index for index, with its palette.

@@ -260,15 +260,12 @@ TEST(CaptureTest, StartNearTheEndRunsToTheShowsOwnExit) {
     // at the last sample before the song wraps round, and the picture with
     // the frame that covers that moment.
     EXPECT_EQ(log.front().order, last);
-<<<<<<< HEAD
     EXPECT_EQ(long(log.size()), (framesToWrap(kShow + "/intro.xm", last) * 30 + 44099) / 44100);
-=======
     const auto wrapped = std::find_if(log.begin(), log.end(), [](const LogLine& l) { return l.order <= 10; });
     ASSERT_NE(wrapped, log.begin());
     EXPECT_EQ(wrapped[-1].order, last);
     EXPECT_EQ(wrapped[-1].row, rowsOf(last) - 1);
-    EXPECT_LE(log.end() - wrapped, 3);
->>>>>>> main
+    EXPECT_LE(log.end() - wrapped, 3) << "the reported order may drop a little before the sound wraps";
     EXPECT_EQ(log.back().scene, "showMain");
 
     // The last frame is the end picture, index for index, with its palette.

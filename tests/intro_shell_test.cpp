@@ -16,7 +16,7 @@ TEST(IntroInShell, MissingPictureStopsTheStartWithTheIntroMessage) {
     ChildResult child = runChild([] {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         VirtualPlatform vp;
-        setPlatform(&vp);
+        useVirtualPlatform(&vp);
         showMain();
     });
     EXPECT_EQ(child.exitStatus, 1);

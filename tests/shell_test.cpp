@@ -50,8 +50,7 @@ ChildResult runShow(const std::function<void(VirtualPlatform&)>& configure = {},
         auto* vp = new VirtualPlatform(70);
         vp->keepFrames = false;
         if (configure) configure(*vp);
-        setPlatform(vp);
-        songplayer::setOutput(songplayer::Output::Offline);
+        useVirtualPlatform(vp);
         if (beforeStart) beforeStart();
         int status = showMain();
         if (afterReturn) afterReturn();
@@ -334,7 +333,7 @@ ChildResult pumpCalls(const std::function<void(VirtualPlatform&)>& queue, int ca
     return runChild([&] {
         VirtualPlatform vp;
         queue(vp);
-        setPlatform(&vp);
+        useVirtualPlatform(&vp);
         for (int i = 0; i < calls; ++i) {
             pumpEvents();
             std::printf("%d\n", i + 1);
@@ -384,7 +383,7 @@ TEST(MusicClockWrap, WaitForOrderKeepsWaitingAcrossAWrapBelowIt) {
         // Orders 8, 9, then wrapped round to 3 for good; a quit comes late.
         vp.scriptPosition([](Uint32 ms) { return std::make_pair(ms < 1000 ? 8 : ms < 2000 ? 9 : 3, 0); });
         vp.queueKey(SDLK_ESCAPE, 5000);
-        setPlatform(&vp);
+        useVirtualPlatform(&vp);
         waitForOrder(10);
         std::printf("returned\n");
     });

@@ -3,8 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shell/screen.h"
+
 namespace {
-constexpr int kWidth = 320, kHeight = 200;
+constexpr int kWidth = kScreenWidth, kHeight = kScreenHeight;
+}
+
+void useVirtualPlatform(VirtualPlatform* vp) {
+    setPlatform(vp);
+    songplayer::setOutput(vp ? songplayer::Output::Offline : songplayer::Output::Automatic);
 }
 
 VirtualPlatform::VirtualPlatform(int fps) : fps_(fps > 0 ? fps : 70), displayed_(kWidth * kHeight, 0) {

@@ -33,6 +33,11 @@ struct CapturedFrame {
     SDL_Rect area{};           // the area this present brought to the display
 };
 
+class VirtualPlatform;
+// Puts the show on `vp`, with the song mixed offline in step with its
+// simulated time; null puts it back on the real platform and output.
+void useVirtualPlatform(VirtualPlatform* vp);
+
 class VirtualPlatform : public Platform {
 public:
     explicit VirtualPlatform(int fps = 70);

@@ -17,13 +17,13 @@ void ShowTest::SetUp() {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Surface* display = SDL_SetVideoMode(320, 200, 8, SDL_FULLSCREEN);
     ASSERT_NE(display, nullptr) << SDL_GetError();
-    setPlatform(&vp);
+    useVirtualPlatform(&vp);
     Screen = vp.attachDisplay(display);
     ASSERT_EQ(Screen->pitch, 320);
 }
 
 void ShowTest::TearDown() {
-    setPlatform(nullptr);
+    useVirtualPlatform(nullptr);
     Screen = nullptr;
     SDL_Quit();
 }

@@ -72,8 +72,7 @@ int main(int argc, char** argv) {
     auto* vp = new VirtualPlatform(options.fps);
     vp->setRandomSeed(options.seed);
     if (!capture::startRecording(*vp, options, facts, error)) fail(error);
-    setPlatform(vp);
-    songplayer::setOutput(songplayer::Output::Offline);
+    useVirtualPlatform(vp);
     songplayer::setStartOrder(options.startOrder);
     std::atexit(finishAtExit);
     std::signal(SIGINT, interrupt);

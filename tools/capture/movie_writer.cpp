@@ -18,11 +18,13 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include "shell/screen.h"
+
 namespace capture {
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 200;
+constexpr int kWidth = kScreenWidth, kHeight = kScreenHeight;
 constexpr int kSampleRate = 44100;
 // The 4:3 picture: pixels 1.2 times taller than wide, shown at 1440x1080.
 constexpr int kMonitorWidth = 1440, kMonitorHeight = 1080;
@@ -118,7 +120,8 @@ bool openVideo(const MovieSettings& s, std::string& error) {
     AVDictionary* settings = nullptr;
     if (std::strcmp(codec->name, "libx264") == 0) {
         av_dict_set(&settings, "preset", s.preset.c_str(), 0);
-        av_dict_set(&settings, "tune", "animation", 0);
+        // No "animation" tune: its B-frames cost a fifth more time for a
+        // slightly larger movie of these pictures.
         av_dict_set(&settings, "crf", std::to_string(s.crf).c_str(), 0);
     }
     int result = avcodec_open2(video, codec, &settings);
@@ -225,7 +228,6 @@ bool openMovie(const std::string& path, const MovieSettings& s, std::string& err
     return true;
 }
 
-bool movieOpen() { return container != nullptr; }
 
 namespace {
 

@@ -27,7 +27,6 @@ void movieFrameSize(const MovieSettings& settings, int& width, int& height);
 // Opens `path` and writes the header; false with one line in `error` when
 // the file cannot be written or an encoder is missing.
 bool openMovie(const std::string& path, const MovieSettings& settings, std::string& error);
-bool movieOpen();
 // Appends the next video frame: 320x200 indices and their palette.
 // `sameAsPrevious` lets the writer reuse the previous frame's conversion.
 // False once anything handed over before has failed to be written.

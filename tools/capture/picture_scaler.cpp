@@ -5,11 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "shell/screen.h"
+
 namespace capture {
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 200;
+constexpr int kWidth = kScreenWidth, kHeight = kScreenHeight;
 // Palette values carry 6 fraction bits and weights 8, so that both passes
 // fit in 32 bits.
 constexpr int kValueShift = 6, kWeightShift = 8, kMaxTaps = 3;
@@ -47,7 +49,6 @@ Taps makeTaps(int sourceSize, int outputSize) {
     return taps;
 }
 
-int outWidth = 0, outHeight = 0;
 Taps lumaX, lumaY, chromaX, chromaY;
 std::vector<int32_t> filteredRows;  // one horizontally filtered line per source row
 
@@ -87,8 +88,6 @@ void filterPlane(const Uint8* pixels, const int* values, const Taps& tx, const T
 }  // namespace
 
 void setupScaler(int width, int height) {
-    outWidth = width;
-    outHeight = height;
     lumaX = makeTaps(kWidth, width);
     lumaY = makeTaps(kHeight, height);
     chromaX = makeTaps(kWidth, width / 2);

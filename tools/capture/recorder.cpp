@@ -17,6 +17,7 @@
 #include "capture/progress.h"
 #include "capture/side_files.h"
 #include "shell/music_clock.h"
+#include "shell/screen.h"
 #include "shell/shell.h"
 
 namespace capture {
@@ -39,7 +40,7 @@ bool wrapKnown = false, wrapped = false;
 uint64_t graceEnd = 0;
 
 // The display as last presented, and whether it differs from the last frame written.
-std::vector<Uint8> shownPixels(320 * 200, 0);
+std::vector<Uint8> shownPixels(kScreenWidth * kScreenHeight, 0);
 std::array<SDL_Color, 256> shownPalette{};
 bool shownChanged = true;
 uint64_t nextFrame = 0;

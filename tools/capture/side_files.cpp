@@ -6,10 +6,12 @@
 
 #include <vector>
 
+#include "shell/screen.h"
+
 namespace capture {
 
 namespace {
-constexpr int kWidth = 320, kHeight = 200;
+constexpr int kWidth = kScreenWidth, kHeight = kScreenHeight;
 constexpr uint32_t kSampleRate = 44100;
 
 void put16(uint8_t* p, uint16_t v) {

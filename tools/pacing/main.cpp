@@ -132,8 +132,7 @@ int main(int argc, char** argv) {
     vp->setRandomSeed(options.seed);
     vp->keepFrames = false;
     vp->onFrame = presented;
-    setPlatform(vp);
-    songplayer::setOutput(songplayer::Output::Offline);
+    useVirtualPlatform(vp);
     // The show leaves through exit() when start-up fails; report what ran.
     std::atexit(report);
     return showMain();

@@ -12,9 +12,9 @@ fi
 movie="$(cd .. && pwd)/glimmerhorn.mp4"
 cat <<MESSAGE
 play: no display found, so the show is not played but captured to a movie:
-play:   $movie (1440x1080, 60 fps, the whole show of about 10 minutes with its song)
-play: this takes roughly as long as the show (8 to 12 minutes on two cores; the
-play: progress line shows the time left) and the movie comes to about 650 MB.
+play:   $movie (1728x1080, 60 fps, the whole show of about 6 minutes with its song)
+play: this takes about half as long as the show (some 3 minutes on two cores;
+play: the progress line shows the time left) and the movie comes to about 400 MB.
 play: Ctrl-C stops early with a complete, shorter movie. To watch the show
 play: itself, run this where there is a display.
 MESSAGE

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ make cmake pkg-config
-          libsdl1.2-compat-dev libopenmpt-dev libfreetype-dev fonts-dejavu-core
+          libsdl1.2-compat-dev libopenmpt-dev libx11-dev xvfb libfreetype-dev fonts-dejavu-core
           libgtest-dev libbenchmark-dev
           libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libpng-dev)
 missing=()

@@ -16,6 +16,9 @@ extern SDL_Surface* greetStrips[kGreetCount];
 // the font, which must already be loaded. 0, or -1 at the first failure.
 int initPlayani();
 void releasePlayani();
+// The part of initPlayani that reads "ani.dat" and "ani.pal", each of which
+// must be exactly its size; 0, or -1 with the SDL error naming the file.
+int loadAnimation();
 // Whether the animation plays on this row (9-15, 25-31, 41-47, 57-63);
 // every other row shows a greeting.
 bool inAnimationWindow(int row);

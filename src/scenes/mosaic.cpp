@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "shell/music_clock.h"
 #include "shell/release_trace.h"
+#include "shell/picture_file.h"
 #include "shell/screen.h"
 
 SDL_Surface* mosaicPicture = nullptr;
@@ -21,7 +22,7 @@ Uint8 picturePixel(int x, int y) {
 
 int initPix() {
     std::atexit(releasePix);
-    mosaicPicture = loadPicture("pelmo.bmp");
+    mosaicPicture = loadPicture("pelmo.bmp", exactSize(kWidth, kHeight));
     return mosaicPicture ? 0 : -1;
 }
 

@@ -9,6 +9,7 @@
 #include "shell/music_clock.h"
 #include "shell/random.h"
 #include "shell/release_trace.h"
+#include "shell/picture_file.h"
 #include "shell/screen.h"
 #include "text/text_strip.h"
 
@@ -60,6 +61,9 @@ constexpr double kSineAngleSpeed = 0.3490658503988659;  // pi / 9 radians per se
 // The third scroller's path leads the second's by 90 radians (not degrees).
 constexpr double kThirdScrollerLead = 90.0;
 
+// Three rows of 19 glyph cells.
+constexpr PictureNeeds kFontNeeds{kGlyphsPerRow * kGlyphWidth, 3 * kGlyphHeight, kMaxPictureSide, kMaxPictureSide};
+
 void patchFontPalette() {
     SDL_Palette* palette = fontPicture->format->palette;
     if (!palette) return;
@@ -82,7 +86,7 @@ int sinePathY(double angle) { return int(std::sin(angle) * 70 + 85); }
 
 int initScroller() {
     std::atexit(releaseScroller);
-    fontPicture = loadPicture("font.bmp");
+    fontPicture = loadPicture("font.bmp", kFontNeeds);
     if (!fontPicture) return -1;
     patchFontPalette();
 

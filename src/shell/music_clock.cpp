@@ -1,5 +1,6 @@
 #include "shell/music_clock.h"
 
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/platform.h"
@@ -8,7 +9,14 @@
 int currentOrder() { return platform().songOrder(song); }
 int currentRow() { return platform().songRow(song); }
 
+namespace {
+volatile std::sig_atomic_t quitRequested = 0;
+}
+
+void requestQuit() { quitRequested = 1; }
+
 void pumpEvents() {
+    if (quitRequested) std::exit(0);
     SDL_Event event;
     if (!pollEvent(&event)) return;
     Uint8 type = event.type;

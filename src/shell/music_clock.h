@@ -3,8 +3,10 @@
 
 int currentOrder();
 int currentRow();
-// Takes at most one pending event; Escape, q or a window close end the
-// process with status 0.
+// Takes at most one pending event; Escape, q, a window close or a quit
+// request end the process with status 0.
 void pumpEvents();
+// Safe in a signal handler: the next pumpEvents ends the process as a quit.
+void requestQuit();
 // Pumps events until the song has reached order n.
 void waitForOrder(int n);

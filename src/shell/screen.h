@@ -6,6 +6,8 @@
 // 320 x 200, 8 bits; pixel (x, y) is byte y * 320 + x of its pixels.
 extern SDL_Surface* Screen;
 
+// Any size of 8-bit picture with its colour table (see shell/picture_file.h),
+// or null with the SDL error naming the file and the fault.
 SDL_Surface* loadPicture(const char* fileName);
 void applyPicturePalette(SDL_Surface* picture);
 void showPicture(SDL_Surface* picture);

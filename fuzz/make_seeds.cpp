@@ -78,7 +78,6 @@ int main() {
     save(a + "palette-size", std::vector<Uint8>(768, 0x20));
     save(a + "one-short", std::vector<Uint8>(767, 0x40));
     save(a + "one-frame-row", std::vector<Uint8>(320, 0x11));
-    save(a + "empty", {});
 
     const std::string s = "fuzz/corpus/song/";
     save(s + "two-patterns.xm", xm::encode(song(3, 1)));

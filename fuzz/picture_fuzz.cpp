@@ -32,6 +32,7 @@ SDL_Surface* screen() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SDL_Surface* target = screen();
+    if (size == 0) return 0;  // SDL makes no stream of no bytes
     SDL_Surface* picture = readPicture(SDL_RWFromConstMem(data, int(size)), "input.bmp", kAnyPicture);
     if (!picture) {
         // Every refusal names the file.

@@ -5,7 +5,8 @@
 #                                            for SECONDS; new inputs go to
 #                                            build-fuzz/corpus, crashes to
 #                                            build-fuzz/findings
-# A target is fuzz/NAME_fuzz.cpp with its seeds in fuzz/corpus/NAME.
+# A target is fuzz/NAME_fuzz.cpp with its seeds in fuzz/corpus/NAME (no
+# empty files: libFuzzer tries the empty input by itself).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,7 @@ mode=$1
 shift
 
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERHORN_FUZZ=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-fuzz -j"$(nproc)" >/dev/null
 
 targets=("$@")
@@ -32,8 +33,9 @@ export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1
 status=0
 for name in "${targets[@]}"; do
-  program=build-fuzz/fuzz/${name}_fuzz
-  seeds=fuzz/corpus/$name
+  # Absolute paths: a target may change its working folder.
+  program=$PWD/build-fuzz/fuzz/${name}_fuzz
+  seeds=$PWD/fuzz/corpus/$name
   if [ "$mode" = --replay ]; then
     # Given files, libFuzzer runs each once and stops at the first finding.
     if "$program" "$seeds"/* >"build-fuzz/$name-replay.log" 2>&1; then
@@ -45,8 +47,8 @@ for name in "${targets[@]}"; do
     fi
     continue
   fi
-  corpus=build-fuzz/corpus/$name
-  findings=build-fuzz/findings/$name
+  corpus=$PWD/build-fuzz/corpus/$name
+  findings=$PWD/build-fuzz/findings/$name
   mkdir -p "$corpus" "$findings"
   log=build-fuzz/$name-fuzz.log
   "$program" "$corpus" "$seeds" -max_total_time="$mode" -print_final_stats=1 -artifact_prefix="$findings/" \

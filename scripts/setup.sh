@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ make cmake pkg-config
           libsdl1.2-compat-dev libopenmpt-dev libx11-dev xvfb libfreetype-dev fonts-dejavu-core
-          libgtest-dev libbenchmark-dev
+          libgtest-dev libbenchmark-dev clang libclang-rt-dev
           libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libpng-dev)
 missing=()
 for p in "${packages[@]}"; do

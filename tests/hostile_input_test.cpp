@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                        b[19] = b[23] = 0x7f;  // 32516 x 32516 with the pixels of 4 x 4
                        return b;
                    }(),
-                   "could not init intro: dobix.bmp: 32516 x 32516 pixels, more than 4096 a side"},
+                   "could not init intro: dobix.bmp: 32516 x 32516 pixels; a picture has 1 to 4096 a side"},
         LoaderLine{"fontMissing", "font.bmp", {}, "could not init scroller: Couldn't open font.bmp"},
         LoaderLine{"animationMissing", "ani.dat", {}, "could not init playani: Couldn't open ani.dat: "},
         LoaderLine{"animationTiny", "ani.dat", bytes(1), "could not init playani: ani.dat: 1 bytes, not 1344000"},

@@ -24,11 +24,12 @@ bool headerFits(SDL_RWops* stream, const char* name) {
     if (start < 0 || SDL_RWseek(stream, start, RW_SEEK_SET) != start)
         return SDL_SetError("%s: cannot read it twice", name), false;
     if (got < 0) got = 0;
-    if (size_t(got) < kFileHeaderBytes + 16 || h[0] != 'B' || h[1] != 'M') return true;  // SDL says what is wrong
+    if (size_t(got) < kFileHeaderBytes + 4 || h[0] != 'B' || h[1] != 'M') return true;  // SDL says what is wrong
 
     Uint32 infoBytes = le32(h + 14), pixelOffset = le32(h + 10);
     bool core = infoBytes == 12;
-    if (!core && size_t(got) < kHeaderBytesRead) return true;
+    if (!core && infoBytes < 40) return SDL_SetError("%s: unknown header of %u bytes", name, unsigned(infoBytes)), false;
+    if (size_t(got) < kFileHeaderBytes + (core ? 12 : 40)) return SDL_SetError("%s: cut short in its header", name), false;
     long width = core ? long(le16(h + 18)) : long(Sint32(le32(h + 18)));
     long height = core ? long(le16(h + 20)) : long(Sint32(le32(h + 22)));
     if (height < 0) height = -height;
@@ -39,8 +40,9 @@ bool headerFits(SDL_RWops* stream, const char* name) {
         return SDL_SetError("%s: %u bits per pixel; the show draws 8-bit pictures with a colour table", name,
                             unsigned(depth)),
                false;
-    if (width > kMaxPictureSide || height > kMaxPictureSide)
-        return SDL_SetError("%s: %ld x %ld pixels, more than %d a side", name, width, height, kMaxPictureSide), false;
+    if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide)
+        return SDL_SetError("%s: %ld x %ld pixels; a picture has 1 to %d a side", name, width, height, kMaxPictureSide),
+               false;
     if (depth == 1 || depth == 4 || depth == 8) {
         Uint32 colours = 1u << depth;
         if (declared != 0 && declared < colours) colours = declared;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -219,6 +220,39 @@ TEST(LoaderLine, AnAnimationFolderIsNoFile) {
     ChildResult r = runShow();
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.err.rfind("could not init playani: ani.dat: cannot read it: Is a directory", 0), 0u) << r.err;
+}
+
+// --- The first colours are shown at once, over whatever the Screen holds.
+
+// A display handed over with leftovers in its memory; counts the Screen's
+// non-zero pixels when the show first sets colours.
+struct LeftoverDisplay : VirtualPlatform {
+    LeftoverDisplay() : VirtualPlatform(70) {}
+    SDL_Surface* attachDisplay(SDL_Surface* display) override {
+        std::memset(display->pixels, 0xab, size_t(display->pitch) * size_t(display->h));
+        return VirtualPlatform::attachDisplay(display);
+    }
+    int setColors(SDL_Surface* surface, SDL_Color* colours, int first, int count) override {
+        if (!seen) {
+            seen = true;
+            const Uint8* pixels = static_cast<const Uint8*>(Screen->pixels);
+            std::printf("%d\n", int(std::count_if(pixels, pixels + 64000, [](Uint8 p) { return p != 0; })));
+            std::exit(0);
+        }
+        return VirtualPlatform::setColors(surface, colours, first, count);
+    }
+    bool seen = false;
+};
+
+TEST(FirstColours, FallOnACleanScreen) {
+    AssetDir dir;
+    ChildResult r = runChild([] {
+        setPlatform(new LeftoverDisplay);
+        songplayer::setOutput(songplayer::Output::Offline);
+        std::exit(showMain());
+    });
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.out, "0\n") << "non-zero pixels under the first colours";
 }
 
 // --- Quit signals: alike, through the release routines; a stuck show still ends.

@@ -2,6 +2,7 @@
 // good "ani.dat" and once as "ani.dat" beside a good "ani.pal": it takes a
 // file only at its exact size and otherwise names it in the error.
 #include <SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,42 +19,47 @@ namespace {
 constexpr size_t kAnimationBytes = size_t(kAnimFrameCount) * kAnimFrameBytes;
 constexpr size_t kPaletteBytes = 768;
 
-void writeFile(const char* name, const uint8_t* data, size_t size) {
-    std::FILE* f = std::fopen(name, "wb");
+// Two folders, so that the good files are written only once: in the first
+// the palette comes from the input, in the second the animation.
+char base[] = "/tmp/animation-fuzz-XXXXXX";
+std::string inputPalette, inputAnimation;
+
+void writeFile(const std::string& path, const uint8_t* data, size_t size) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || (size && std::fwrite(data, size, 1, f) != 1) || std::fclose(f) != 0) std::abort();
 }
 
-void check(const char* name, size_t size, size_t expected) {
+void check(const std::string& folder, const char* name, size_t size, size_t expected) {
+    if (chdir(folder.c_str()) != 0) std::abort();
     int result = loadAnimation();
     if ((result == 0) != (size == expected)) std::abort();
     if (result != 0 && std::strstr(SDL_GetError(), name) == nullptr) std::abort();
     releasePlayani();
 }
 
-const std::vector<uint8_t> goodAnimation(kAnimationBytes, 3), goodPalette(kPaletteBytes, 9);
-
-char folder[] = "/tmp/animation-fuzz-XXXXXX";
-
-void removeFolder() {
-    unlink("ani.dat");
-    unlink("ani.pal");
-    rmdir(folder);
+void removeFolders() {
+    std::string command = std::string("rm -rf '") + base + "'";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "cannot remove %s\n", base);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!mkdtemp(folder) || chdir(folder) != 0) std::abort();
-    std::atexit(removeFolder);
+    if (!mkdtemp(base)) std::abort();
+    inputPalette = std::string(base) + "/palette";
+    inputAnimation = std::string(base) + "/animation";
+    if (mkdir(inputPalette.c_str(), 0700) != 0 || mkdir(inputAnimation.c_str(), 0700) != 0) std::abort();
+    std::vector<uint8_t> animation(kAnimationBytes, 3), palette(kPaletteBytes, 9);
+    writeFile(inputPalette + "/ani.dat", animation.data(), animation.size());
+    writeFile(inputAnimation + "/ani.pal", palette.data(), palette.size());
+    std::atexit(removeFolders);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    writeFile("ani.dat", goodAnimation.data(), goodAnimation.size());
-    writeFile("ani.pal", data, size);
-    check("ani.pal", size, kPaletteBytes);
-    writeFile("ani.pal", goodPalette.data(), goodPalette.size());
-    writeFile("ani.dat", data, size);
-    check("ani.dat", size, kAnimationBytes);
+    writeFile(inputPalette + "/ani.pal", data, size);
+    check(inputPalette, "ani.pal", size, kPaletteBytes);
+    writeFile(inputAnimation + "/ani.dat", data, size);
+    check(inputAnimation, "ani.dat", size, kAnimationBytes);
     return 0;
 }

@@ -88,7 +88,7 @@ const Variant kVariants[] = {
     {"bits24", 24, 0, 0, 0, "24 bits per pixel"},
     {"bits32", 32, 0, 0, 0, "32 bits per pixel"},
     {"colours16", 8, 16, 0, 0, "16 colours; its scene reads all 256"},
-    {"colours1", 8, 1, 0, 0, "1 colours; its scene reads all 256"},
+    {"colours1", 8, 1, 0, 0, "1 colour; its scene reads all 256"},
     {"narrower", 8, 256, -1, 0, "pixels; its scene reads"},
     {"lower", 8, 256, 0, -1, "pixels; its scene reads"},
     {"wider", 8, 256, 1, 0, "pixels; its scene reads"},

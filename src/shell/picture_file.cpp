@@ -1,6 +1,5 @@
 #include "shell/picture_file.h"
 
-#include <cstdio>
 #include <string>
 
 #include "shell/screen.h"
@@ -68,7 +67,9 @@ bool pictureFits(const SDL_Surface* picture, const char* name, const PictureNeed
                             format->BitsPerPixel, format->palette ? "" : " without a palette"),
                false;
     if (needs.allColours && format->palette->ncolors < 256)
-        return SDL_SetError("%s: %d colours; its scene reads all 256", name, format->palette->ncolors), false;
+        return SDL_SetError("%s: %d colour%s; its scene reads all 256", name, format->palette->ncolors,
+                            format->palette->ncolors == 1 ? "" : "s"),
+               false;
     if (picture->w < needs.minWidth || picture->w > needs.maxWidth || picture->h < needs.minHeight ||
         picture->h > needs.maxHeight)
         return SDL_SetError("%s: %d x %d pixels; its scene reads %s wide and %s high", name, picture->w, picture->h,

@@ -11,7 +11,9 @@ reports=$PWD/build-asan/sanitizer-reports
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERHORN_SANITIZE=ON >/dev/null
 rm -rf "$reports"
 mkdir -p "$reports"
-export ASAN_OPTIONS=detect_leaks=1:log_path=$reports/asan
+# The slow unwinder: SDL's own frames have no frame pointers, and the one
+# suppression needs the stack to reach SDL_SetVideoMode.
+export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:log_path=$reports/asan
 export LSAN_OPTIONS=suppressions=$PWD/.ci/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:log_path=$reports/ubsan
 cmake --build build-asan -j"$(nproc)"

@@ -312,6 +312,9 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& errPath,
         if (!std::freopen(errPath.c_str(), "w", stderr) || !std::freopen("/dev/null", "w", stdout)) _exit(98);
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("WAYLAND_DISPLAY");
+        // No session bus: otherwise, with DISPLAY set, libdbus tries to
+        // start one through the X server and leaks in doing so.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
         for (auto [name, value] : env) setenv(name, value, 1);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));

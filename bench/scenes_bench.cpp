@@ -10,9 +10,14 @@
 #include <vector>
 
 #include "scenes/julia.h"
+#include "scenes/julia_internal.h"
 #include "scenes/starfield.h"
+#include "scenes/starfield_internal.h"
 #include "shell/random.h"
 #include "shell/screen.h"
+
+using namespace julia;
+using namespace starfield;
 
 namespace {
 

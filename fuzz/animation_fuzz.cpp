@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "scenes/greetings.h"
+#include "scenes/greetings_internal.h"
 
 namespace {
+
+using namespace greetings;
 
 constexpr size_t kAnimationBytes = size_t(kAnimFrameCount) * kAnimFrameBytes;
 constexpr size_t kPaletteBytes = 768;

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(g++ make cmake pkg-config
           libsdl1.2-compat-dev libopenmpt-dev libx11-dev xvfb libfreetype-dev fonts-dejavu-core
           libgtest-dev libbenchmark-dev clang libclang-rt-dev
-          libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libpng-dev)
+          libavformat-dev libavcodec-dev libavutil-dev libpng-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,13 +7,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
+
+#include "support/files.h"
 
 namespace {
 
@@ -31,10 +31,6 @@ bool samePalette(const SDL_Surface* a, const SDL_Surface* b) {
         if (p.r != q.r || p.g != q.g || p.b != q.b) return false;
     }
     return true;
-}
-std::vector<char> bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 struct PictureCase {
@@ -91,9 +87,9 @@ TEST(Assets, FontCellsHoldGlyphsInTheSixGreysOnIndex255) {
 }
 
 TEST(Assets, AnimationFilesHaveExactSizesAndEntryZeroIsBackground) {
-    std::vector<char> frames = bytes(kAssets + "/ani.dat");
+    const std::string frames = slurp(kAssets + "/ani.dat");
     ASSERT_EQ(frames.size(), 1344000u);
-    EXPECT_EQ(bytes(kAssets + "/ani.pal").size(), 768u);
+    EXPECT_EQ(slurp(kAssets + "/ani.pal").size(), 768u);
     for (int f = 0; f < 21; ++f) EXPECT_EQ(frames[f * 64000], 0) << "frame " << f << " corner";
 }
 
@@ -154,7 +150,7 @@ TEST(Assets, GeneratorWritesTheSameBytesOnEveryRun) {
     for (const auto& entry : fs::recursive_directory_iterator(runs[0])) {
         fs::path rel = fs::relative(entry.path(), runs[0]);
         if (!entry.is_regular_file() || *rel.begin() == "review") continue;
-        EXPECT_EQ(bytes(entry.path()), bytes(runs[1] / rel)) << rel;
+        EXPECT_EQ(slurp(entry.path()), slurp(runs[1] / rel)) << rel;
         ++compared;
     }
     EXPECT_GE(compared, 37);  // every picture, the animation and its palette

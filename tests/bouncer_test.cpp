@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "scenes/bouncer.h"
+#include "scenes/bouncer_internal.h"
 #include "shell/random.h"
 #include "shell/screen.h"
 #include "support/references.h"
 #include "support/show_fixture.h"
+
+using namespace bouncer;
 
 namespace {
 
@@ -34,6 +37,7 @@ struct LineCase {
     int x0, y0, x1, y1;
     Points expected;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class DrawLineTest : public ::testing::TestWithParam<LineCase> {};
 
@@ -96,6 +100,10 @@ struct BouncerModel {
     int speed[4]{};
     Uint8 colour = 0;
     int upperHits = 0, lowerHits = 0;
+    // Frames in which several bounds were hit at once and drew different
+    // random numbers, so that the order of the tests decides which speed
+    // each coordinate gets.
+    bool bxAndAyUpper = false, twoLower = false, lowerAndUpper = false;
 
     void reset() {
         for (int i = 0; i < 4; ++i) coord[i] = 10;
@@ -104,20 +112,30 @@ struct BouncerModel {
     }
     void step() {
         for (int i = 0; i < 4; ++i) coord[i] += speed[i];
+        bool lower[4]{}, upper[4]{};
         for (int i = 0; i < 4; ++i)
             if (coord[i] < 10) {
                 coord[i] = 10;
                 speed[i] = rng.next() % 5 + 1;
-                ++lowerHits;
+                lower[i] = true;
             }
         for (int i : {0, 2, 1, 3}) {
             int bound = i % 2 == 0 ? 309 : 189;
             if (coord[i] > bound) {
                 coord[i] = bound;
                 speed[i] = -1 - rng.next() % 5;
-                ++upperHits;
+                upper[i] = true;
             }
         }
+        for (int i = 0; i < 4; ++i) {
+            lowerHits += lower[i];
+            upperHits += upper[i];
+            for (int j = 0; j < 4; ++j) {
+                twoLower |= i != j && lower[i] && lower[j] && speed[i] != speed[j];
+                lowerAndUpper |= lower[i] && upper[j] && speed[i] != -speed[j];
+            }
+        }
+        bxAndAyUpper |= upper[2] && upper[1] && speed[2] != speed[1];
     }
 };
 
@@ -133,14 +151,19 @@ protected:
     }
 };
 
-TEST_F(BouncerScene, EveryFrameAddsTheModelledLineAndPointsStayInTheBox) {
-    show::srand(1234);
-    BouncerModel model{ReferenceRand{1234}};
+// Seed 673 makes bx and ay cross their far bounds in the same frame, and
+// has frames with two near bounds, and a near and a far one, crossed at once.
+TEST_F(BouncerScene, EveryFrameAddsTheModelledLineAndRotatesTheGreyRamp) {
+    constexpr unsigned kSeed = 673;
+    show::srand(kSeed);
+    BouncerModel model{ReferenceRand{kSeed}};
     fillScreen(Screen, 77, 0);
     script(400, 1);
     bouncerScene(40);
     ASSERT_EQ(vp.frames.size(), 400u);
 
+    SDL_Color grey[256]{};
+    referenceRamp(grey, 0, 255, SDL_Color{0, 0, 0, 0}, SDL_Color{63, 63, 63, 0});
     std::vector<Uint8> expected(64000, 0);
     model.reset();
     for (size_t f = 0; f < vp.frames.size(); ++f) {
@@ -148,11 +171,19 @@ TEST_F(BouncerScene, EveryFrameAddsTheModelledLineAndPointsStayInTheBox) {
         for (int c : model.coord) ASSERT_GE(c, 10);
         ASSERT_LE(model.coord[0], 309);
         ASSERT_LE(model.coord[1], 189);
-        drawLine(model.coord[0], model.coord[1], model.coord[2], model.coord[3], model.colour++, expected.data());
+        referenceLine(model.coord[0], model.coord[1], model.coord[2], model.coord[3], model.colour++, expected.data());
         ASSERT_EQ(vp.frames[f].pixels, expected) << "frame " << f;
+        // Rotated once a frame from the reset on: entry i shows ramp entry
+        // i + f + 1, wrapping within 1 to 255; entry 0 stays black.
+        for (int i = 0; i < 256; ++i) {
+            const SDL_Color& want = i == 0 ? grey[0] : grey[1 + (i - 1 + int(f) + 1) % 255];
+            const SDL_Color& got = vp.frames[f].palette[i];
+            ASSERT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b) << "frame " << f << " entry " << i;
+        }
     }
-    EXPECT_GT(model.upperHits, 0) << "the run must carry points past the far bounds";
-    EXPECT_GT(model.lowerHits, 0) << "and back past the near ones";
+    EXPECT_TRUE(model.bxAndAyUpper) << "the run must test the far bounds of bx and ay in the same frame";
+    EXPECT_TRUE(model.twoLower);
+    EXPECT_TRUE(model.lowerAndUpper);
 }
 
 TEST_F(BouncerScene, FirstLineAfterResetIs255ThenZeroAndPaletteRotatesEachFrame) {
@@ -167,8 +198,8 @@ TEST_F(BouncerScene, FirstLineAfterResetIs255ThenZeroAndPaletteRotatesEachFrame)
     EXPECT_EQ(coloursIn(vp.frames[0]), (std::set<int>{0, 255}));
     EXPECT_EQ(coloursIn(vp.frames[2]), (std::set<int>{0, 1, 255}));
 
-    SDL_Color grey[256];
-    makeGradient(grey, 0, 255, 0, 0, 0, 63, 63, 63);
+    SDL_Color grey[256]{};
+    referenceRamp(grey, 0, 255, SDL_Color{0, 0, 0, 0}, SDL_Color{63, 63, 63, 0});
     for (int frame = 0; frame < 3; ++frame) {
         const auto& pal = vp.frames[frame].palette;
         EXPECT_EQ(pal[0].r, 0);

@@ -30,11 +30,10 @@ const std::string kCapture = std::string(ASSET_DIR) + "/glimmerhorn-capture";
 const std::string kShow = ASSET_DIR;
 
 int lastOrder() {
-    std::ifstream file(kShow + "/intro.xm", std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes = slurp(kShow + "/intro.xm");
     std::ostringstream quiet;
     try {
-        return openmpt::module(bytes, quiet).get_num_orders() - 1;
+        return openmpt::module(bytes.data(), bytes.size(), quiet).get_num_orders() - 1;
     } catch (const std::exception&) {
         return -1;
     }
@@ -44,13 +43,6 @@ struct CaptureRun {
     int status = -1;
     std::string err;
 };
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 CaptureRun capture(const ScratchDir& dir, const std::string& args) {
     const std::string errFile = dir.file("capture.err");

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "scenes/duck.h"
+#include "scenes/duck_internal.h"
 #include "shell/screen.h"
 #include "support/show_fixture.h"
+
+using namespace duck;
 
 namespace {
 

@@ -2,15 +2,19 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "scenes/greetings.h"
+#include "scenes/greetings_internal.h"
 #include "shell/random.h"
 #include "shell/screen.h"
 #include "support/references.h"
 #include "support/show_fixture.h"
 #include "text/text_strip.h"
+
+using namespace greetings;
 
 namespace {
 
@@ -197,6 +201,63 @@ TEST_F(Greetings, PhaseTwoOnRowZeroShowsTheFirstGreetingAtOnceTintedByFrameIndex
     EXPECT_EQ(greeting.pixels, greetingScreen(0, rng.next() % 9 * 20)) << "\"the greets go to:\"";
     EXPECT_TRUE(sameRgb(greeting.palette[0], SDL_Color{200, 160, 44, 0}));
 }
+
+// A font whose glyphs use index 0 as ink among the greys, with entry 7 black
+// as well. Blitted onto the Screen, whose entry 0 carries the tint, every
+// glyph pixel keeps the colour the strip's own palette gives it (index 0 ink
+// lands on the other black), while the background of entry 0 shows the tint.
+Uint8 inkFontPixel(int x, int y) {
+    int g = (y / 36) * 19 + x / 16, cx = x % 16, cy = y % 36;
+    bool ink = cx >= 2 && cx <= 13 && cy >= 4 && cy <= 31;
+    return ink ? Uint8((cx + cy + g) % 6) : Uint8(255);
+}
+SDL_Color inkFontColour(int i) { return i == 7 ? SDL_Color{0, 0, 0, 0} : fontColour(i); }
+
+class GreetingInk : public Greetings, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GreetingInk, GlyphPixelsKeepTheirColoursOverATintedEntry0) {
+    const int frameIndex = GetParam();
+    SDL_FreeSurface(fontPicture);
+    fontPicture = makePicture(304, 108, inkFontPixel, inkFontColour);
+    ASSERT_EQ(initPlayani(), 0);
+    show::srand(4);
+    // The palette set on entry shows as a frame of its own, then phase 1
+    // shows frames 0 to frameIndex - 1; phase 2 starts on row 0.
+    vp.scriptPosition([this, frameIndex](Uint32 ms) {
+        if (vp.frames.size() <= size_t(frameIndex)) return std::make_pair(50, 0);
+        return std::make_pair(ms < 5000 ? 51 : 59, 0);
+    });
+    greetingsScene(50);
+    ASSERT_GT(vp.frames.size(), size_t(frameIndex) + 1);
+    const CapturedFrame& f = vp.frames[size_t(frameIndex) + 1];
+    ASSERT_EQ(animFrameShown(vp.frames[size_t(frameIndex)]), frameIndex - 1);
+
+    const SDL_Color tint = tintFor(frameIndex % 5);
+    EXPECT_TRUE(sameRgb(f.palette[0], tint));
+    ReferenceRand rng{4};
+    const int top = rng.next() % 9 * 20;
+    SDL_Surface* strip = greetStrips[0];
+    SDL_LockSurface(strip);
+    int inkOfIndex0 = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const bool inStrip = y >= top && y < top + 36 && x < strip->w;
+            const Uint8 v = inStrip ? static_cast<const Uint8*>(strip->pixels)[(y - top) * strip->pitch + x] : 255;
+            const Uint8 shown = f.pixels[y * 320 + x];
+            if (v == 255) {
+                ASSERT_EQ(shown, 0) << "background at " << x << ", " << y;
+            } else {
+                inkOfIndex0 += v == 0;
+                ASSERT_TRUE(sameRgb(f.palette[shown], inkFontColour(v))) << "ink " << int(v) << " at " << x << ", " << y;
+            }
+        }
+    SDL_UnlockSurface(strip);
+    EXPECT_GT(inkOfIndex0, 100);
+}
+
+// frameIndex mod 5 picks the tint: black, then the four colours.
+INSTANTIATE_TEST_SUITE_P(Tints, GreetingInk, ::testing::Values(5, 6, 7, 8, 9),
+                         [](const auto& info) { return "frameIndex" + std::to_string(info.param); });
 
 TEST_F(Greetings, MoreThanThirtyRowChangesShowEachLineOnceAndNoMore) {
     ASSERT_EQ(initPlayani(), 0);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "intro/fades.h"
-#include "intro_fixture.h"
+#include "support/intro_fixture.h"
 
 namespace introtest {
 namespace {
@@ -24,6 +24,7 @@ struct FadeCase {
     const char* name;
     Fade fade;
 };
+void PrintTo(const FadeCase& c, std::ostream* os) { *os << c.name; }
 
 class FadeTest : public IntroTest, public ::testing::WithParamInterface<FadeCase> {
 protected:

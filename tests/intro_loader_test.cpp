@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "intro_fixture.h"
+#include "support/intro_fixture.h"
 
 namespace introtest {
 namespace {

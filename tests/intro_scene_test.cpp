@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
+#include <string>
+#include <vector>
 
-#include "intro_fixture.h"
+#include "support/intro_fixture.h"
 #include "shell/music_clock.h"
 
 namespace introtest {
@@ -67,6 +70,55 @@ TEST_F(IntroTest, EnteredAtOrder1TheWipesDrawOverTheScreenAsItWas) {
     EXPECT_TRUE(sawRow2) << "pair 3's outgoing wipe, first frame";
     EXPECT_TRUE(filledWith(frames.back(), 15));
 }
+
+// Which phases run for the order the intro is entered at: wipe pair k below
+// order k, the ship below 4, the logos below 8, the slideshow always. The
+// song then moves on one order a second, every row is 63 (each ship pass
+// ends after one frame), and the phases are told by what their frames show:
+// a divider row whole in place (an outgoing wipe's first frame) or the
+// palette of the ship, the first logo or the portrait.
+struct EntryCase {
+    int order;
+    const char* phases;  // 1, 2, 3: wipe pairs; s: ship; l: logos; p: slideshow
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << "order " << c.order; }
+
+class IntroEntry : public IntroTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(IntroEntry, RunsThePhasesWhoseGateIsAboveTheOrder) {
+    const int entry = GetParam().order;
+    // The divider's colours on the Screen already, so that a wipe entered
+    // late copies its pixels unmapped.
+    std::array<SDL_Color, 256> divider;
+    for (int i = 0; i < 256; ++i) divider[i] = taggedColour(i, kDividerTag);
+    setColors(Screen, divider.data(), 0, 256);
+    vp.scriptPosition([entry](Uint32 ms) { return std::make_pair(std::min<int>(18, entry + int(ms / 1000)), 63); });
+    vp.keepFrames = false;
+    std::string phases;
+    auto saw = [&phases](char phase) {
+        if (phases.find(phase) == std::string::npos) phases += phase;
+    };
+    vp.onFrame = [&](const CapturedFrame& f) {
+        std::vector<Uint8> r = row(f, 99);
+        for (int pair = 1; pair <= 3; ++pair) {
+            bool whole = true;  // an outgoing wipe's first frame: the row in place
+            for (int x = 0; x < 319 && whole; ++x) whole = r[x] == dividerPixel(x, pair - 1);
+            if (whole) saw(char('0' + pair));
+        }
+        if (paletteIs(f, kShipTag)) saw('s');
+        if (paletteIs(f, logoTag(0))) saw('l');
+        if (paletteIs(f, slideTag(0))) saw('p');
+    };
+    introScene();
+    EXPECT_EQ(phases, GetParam().phases);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, IntroEntry,
+                         ::testing::Values(EntryCase{0, "123slp"}, EntryCase{1, "23slp"}, EntryCase{2, "3slp"},
+                                           EntryCase{3, "slp"}, EntryCase{4, "lp"}, EntryCase{5, "lp"},
+                                           EntryCase{6, "lp"}, EntryCase{7, "lp"}, EntryCase{8, "p"}),
+                         [](const auto& info) { return "order" + std::to_string(info.param.order); });
 
 // The whole intro from order 0 on a scripted song; the frames are checked
 // as they come, not kept.

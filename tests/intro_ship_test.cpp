@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "intro_fixture.h"
+#include "support/intro_fixture.h"
 #include "shell/music_clock.h"
 
 namespace introtest {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "intro_fixture.h"
+#include "support/intro_fixture.h"
 #include "shell/music_clock.h"
 
 namespace introtest {
@@ -76,6 +76,8 @@ protected:
     Uint32 startMs = 0;
 };
 
+// SDL's own behaviour, kept because the wipes update exactly the rectangle
+// the blit leaves, with a negative source x and a wrapped width among them.
 TEST_F(WipeTest, BlitLeavesTheClippedRectangleAndAnEmptyOneWhenNothingIsDrawn) {
     struct Case {
         SDL_Rect source, destination, expected;
@@ -101,6 +103,7 @@ struct WipeCase {
     int sourceRow;
     Wipe how;
 };
+void PrintTo(const WipeCase& c, std::ostream* os) { *os << c.name; }
 
 class EveryWipeFrame : public WipeTest, public ::testing::WithParamInterface<WipeCase> {};
 

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "scenes/julia.h"
+#include "scenes/julia_internal.h"
+#include "support/references.h"
 #include "support/show_fixture.h"
+
+using namespace julia;
 
 namespace {
 
@@ -65,6 +69,7 @@ struct JuliaPoint {
     double cr, ci;
     Uint8 centre;  // the pixel at (160, 100), whose starting point is 0
 };
+void PrintTo(const JuliaPoint& c, std::ostream* os) { *os << c.name; }
 
 class JuliaEscape : public ::testing::TestWithParam<JuliaPoint> {};
 
@@ -99,14 +104,21 @@ TEST_F(JuliaScene, FlightFramesFollowTheClockWithTheRampPalette) {
     ASSERT_GE(frames.size(), 3u);
     // The palette shows first, with the first row's pump.
     EXPECT_EQ(frames[0].area.h, 0);
-    const SDL_Color* palette = frames[0].palette.data();
-    auto rgb = [&](int i) { return std::vector<int>{palette[i].r, palette[i].g, palette[i].b}; };
-    EXPECT_EQ(rgb(0), (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(rgb(1), (std::vector<int>{255, 0, 0}));
-    EXPECT_EQ(rgb(64), (std::vector<int>{0, 255, 0}));
-    EXPECT_EQ(rgb(128), (std::vector<int>{0, 255, 255}));
-    EXPECT_EQ(rgb(192), (std::vector<int>{255, 255, 0}));
-    EXPECT_EQ(rgb(255), (std::vector<int>{255, 0, 0}));
+    // Black, then red to green to cyan to yellow and back to red in four
+    // ramps over 1-64, 65-128, 129-192 and 193-255.
+    SDL_Color want[256]{};
+    referenceRamp(want, 1, 64, SDL_Color{255, 0, 0, 0}, SDL_Color{0, 255, 0, 0});
+    referenceRamp(want, 65, 128, SDL_Color{0, 255, 0, 0}, SDL_Color{0, 255, 255, 0});
+    referenceRamp(want, 129, 192, SDL_Color{0, 255, 255, 0}, SDL_Color{255, 255, 0, 0});
+    referenceRamp(want, 193, 255, SDL_Color{255, 255, 0, 0}, SDL_Color{255, 0, 0, 0});
+    EXPECT_EQ(want[2].r, 250);
+    EXPECT_EQ(want[2].g, 4);
+    const auto& palette = frames[0].palette;
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(palette[i].r, want[i].r) << "entry " << i;
+        EXPECT_EQ(palette[i].g, want[i].g) << "entry " << i;
+        EXPECT_EQ(palette[i].b, want[i].b) << "entry " << i;
+    }
 
     // Each frame uses the time at which it began: the first t = 0, the next
     // the moment the first was shown.
@@ -126,6 +138,7 @@ struct LateEntry {
     int order;
     bool dots;
 };
+void PrintTo(const LateEntry& c, std::ostream* os) { *os << c.name; }
 
 class JuliaLateEntry : public JuliaScene, public ::testing::WithParamInterface<LateEntry> {};
 

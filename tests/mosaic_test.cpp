@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "scenes/mosaic.h"
+#include "scenes/mosaic_internal.h"
 #include "shell/screen.h"
 #include "support/show_fixture.h"
+
+using namespace mosaic;
 
 namespace {
 
@@ -90,6 +93,7 @@ struct BlockSizeCase {
     Uint32 ms;
     int n;
 };
+void PrintTo(const BlockSizeCase& c, std::ostream* os) { *os << c.ms << " ms"; }
 
 class MosaicBlockSize : public ::testing::TestWithParam<BlockSizeCase> {};
 

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "scenes/noise.h"
+#include "scenes/noise_internal.h"
 #include "shell/random.h"
 #include "shell/screen.h"
 #include "support/references.h"
 #include "support/show_fixture.h"
+
+using namespace noise;
 
 namespace {
 
@@ -98,12 +101,16 @@ TEST_F(NoiseScene, SetsAGreyToPaleCyanRampAndDrawsAtLeastOneFrame) {
     vp.setPosition(70, 0);
     noiseScene(65);
     ASSERT_EQ(vp.frames.size(), 1u);
+    SDL_Color want[256]{};
+    referenceRamp(want, 0, 255, SDL_Color{0, 0, 0, 0}, SDL_Color{240, 255, 255, 0});
+    EXPECT_EQ(want[128].r, 120);
+    EXPECT_EQ(want[1].g, 1);
     const auto& pal = vp.frames[0].palette;
-    EXPECT_EQ(pal[0].r + pal[0].g + pal[0].b, 0);
-    EXPECT_EQ(pal[128].r, 120);
-    EXPECT_EQ(pal[128].g, 128);
-    EXPECT_EQ(pal[255].r, 240);
-    EXPECT_EQ(pal[255].b, 255);
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(pal[i].r, want[i].r) << "entry " << i;
+        EXPECT_EQ(pal[i].g, want[i].g) << "entry " << i;
+        EXPECT_EQ(pal[i].b, want[i].b) << "entry " << i;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "scenes/picture_pair.h"
+#include "scenes/picture_pair_internal.h"
 #include "shell/screen.h"
 #include "support/show_fixture.h"
+
+using namespace picturepair;
 
 namespace {
 

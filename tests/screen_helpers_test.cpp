@@ -12,6 +12,7 @@ struct GradientCase {
     int entry;
     Uint8 r, g, b;
 };
+void PrintTo(const GradientCase& c, std::ostream* os) { *os << c.name; }
 
 class GradientTest : public ::testing::TestWithParam<GradientCase> {};
 

@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "shell/music_clock.h"
 #include "shell/random.h"
 #include "shell/shell.h"
+#include "sound/song_player_internal.h"
+#include "support/call_hooks.h"
 #include "support/show_fixture.h"
 
 namespace {
@@ -25,16 +32,19 @@ std::vector<std::string> lastOf(const std::vector<std::string>& all, size_t n) {
 // A working directory holding the show's generated assets.
 struct AssetDir : ScratchDir {
     AssetDir() {
-        std::string cmd = std::string("cp -r '") + ASSET_DIR + "/.' '" + path() + "'";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot copy the assets";
+        std::error_code error;
+        std::filesystem::copy(ASSET_DIR, path(), std::filesystem::copy_options::recursive, error);
+        if (error) ADD_FAILURE() << "cannot copy the assets: " << error.message();
     }
     void remove(const std::string& name) const { unlink(file(name).c_str()); }
 };
 
 // Runs the whole program in a child on a virtual platform; `configure`
 // scripts the song position and input before start-up.
+// `afterReturn` runs only when showMain returns.
 ChildResult runShow(const std::function<void(VirtualPlatform&)>& configure = {},
-                    const std::function<void()>& beforeStart = {}) {
+                    const std::function<void()>& beforeStart = {},
+                    const std::function<void()>& afterReturn = {}) {
     return runChild([&] {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         auto* vp = new VirtualPlatform(70);
@@ -43,7 +53,9 @@ ChildResult runShow(const std::function<void(VirtualPlatform&)>& configure = {},
         setPlatform(vp);
         songplayer::setOutput(songplayer::Output::Offline);
         if (beforeStart) beforeStart();
-        std::exit(showMain());
+        int status = showMain();
+        if (afterReturn) afterReturn();
+        std::exit(status);
     });
 }
 
@@ -68,13 +80,14 @@ struct LoaderFailure {
     const char* message;
     size_t releasedRoutines;  // the failing loader's and all before it, plus shell and SDL
 };
+void PrintTo(const LoaderFailure& c, std::ostream* os) { *os << c.missingFile; }
 
 class ShellLoaderFailure : public ::testing::TestWithParam<LoaderFailure> {};
 
 TEST_P(ShellLoaderFailure, ReportsOnStandardErrorAndReleasesWhatWasRegistered) {
     AssetDir dir;
     dir.remove(GetParam().missingFile);
-    ChildResult r = runShow();
+    ChildResult r = runShow({}, [] { onSoundCall = [](const char* call) { std::printf("%s\n", call); }; });
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.err.rfind(GetParam().message, 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
@@ -111,6 +124,7 @@ struct SoundFailure {
     const char* removeFile;
     const char* stdoutLine;
 };
+void PrintTo(const SoundFailure& c, std::ostream* os) { *os << c.name; }
 
 class ShellSoundFailure : public ::testing::TestWithParam<SoundFailure> {};
 
@@ -136,6 +150,113 @@ INSTANTIATE_TEST_SUITE_P(
         SoundFailure{"initFails", 3.61f, true, nullptr,
                      "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first.\n"},
         SoundFailure{"songMissing", 3.61f, false, "intro.xm", "File not found\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The schedule with every scene stood in for: each writes its name and base
+// order and leaves the song at the order given for it, so the table says
+// where each scene returns and which calls follow.
+struct ScheduleCase {
+    const char* name;
+    int startOrder;
+    std::map<std::string, int> returnsAt;
+    const char* calls;
+};
+
+class ShellSchedule : public ::testing::TestWithParam<ScheduleCase> {};
+
+TEST_P(ShellSchedule, CallsEachSceneBelowItsGateWithItsBaseOrder) {
+    const ScheduleCase& c = GetParam();
+    AssetDir dir;
+    ChildResult r = runShow([&](VirtualPlatform& vp) {
+        vp.setPosition(c.startOrder, 0);
+        vp.queueKey(SDLK_ESCAPE, 60000);  // ends a run whose song never wraps
+        sceneStandIn = [&c, &vp](const char* scene, int baseOrder) {
+            if (std::string(scene) == "introScene")
+                std::printf("%s\n", scene);
+            else
+                std::printf("%s %d\n", scene, baseOrder);
+            // The closing scene leaves the song wrapped round, which ends the wait.
+            auto at = c.returnsAt.find(scene);
+            vp.setPosition(at == c.returnsAt.end() ? 4 : at->second, 0);
+        };
+    });
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.out, c.calls);
+}
+
+void PrintTo(const ScheduleCase& c, std::ostream* os) { *os << c.name; }
+
+const char* const kEveryScene =
+    "introScene\nstarfieldScene 19\nbouncerScene 40\ngreetingsScene 50\nduckScene 59\n"
+    "picturePairScene 63\nnoiseScene 65\nmosaicScene 69\njuliaScene 73\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Jumps, ShellSchedule,
+    ::testing::Values(
+        ScheduleCase{"everySceneOnTime",
+                     0,
+                     {{"introScene", 18}, {"starfieldScene", 40}, {"bouncerScene", 50}, {"greetingsScene", 59},
+                      {"duckScene", 63}, {"picturePairScene", 65}, {"noiseScene", 68}, {"mosaicScene", 70}},
+                     kEveryScene},
+        ScheduleCase{"oneBelowEachGate",
+                     18,
+                     {{"introScene", 39}, {"starfieldScene", 49}, {"bouncerScene", 58}, {"greetingsScene", 62},
+                      {"duckScene", 64}, {"picturePairScene", 68}, {"noiseScene", 72}, {"mosaicScene", 72}},
+                     kEveryScene},
+        ScheduleCase{"onTheGatesOfTheIntroBouncerDuckAndNoise",
+                     19,
+                     {{"starfieldScene", 50}, {"greetingsScene", 63}, {"picturePairScene", 69}, {"mosaicScene", 73}},
+                     "starfieldScene 19\ngreetingsScene 50\npicturePairScene 63\nmosaicScene 69\njuliaScene 73\n"},
+        ScheduleCase{"onTheGatesOfTheStarfieldGreetingsPairAndMosaic",
+                     0,
+                     {{"introScene", 40}, {"bouncerScene", 59}, {"duckScene", 65}, {"noiseScene", 73}},
+                     "introScene\nbouncerScene 40\nduckScene 59\nnoiseScene 65\njuliaScene 73\n"},
+        ScheduleCase{"pastTheGateAfterNext", 0, {{"introScene", 60}, {"duckScene", 80}},
+                     "introScene\nduckScene 59\njuliaScene 73\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The end wait: the order is looked at first, then a pump and 100 ms of
+// sleep per turn while it is above 10. The order after the closing scene is
+// `order` for `msUntilTen` ms, then 10; an Escape comes long after.
+struct EndWaitCase {
+    const char* name;
+    int order;
+    Uint32 msUntilTen;
+    const char* out;
+};
+
+class ShellEndWait : public ::testing::TestWithParam<EndWaitCase> {};
+
+TEST_P(ShellEndWait, PumpsEvery100MsWhileTheOrderIsAbove10) {
+    const EndWaitCase& c = GetParam();
+    AssetDir dir;
+    VirtualPlatform* platform = nullptr;
+    uint64_t pollsBefore = 0;
+    ChildResult r = runShow(
+        [&](VirtualPlatform& vp) {
+            platform = &vp;
+            vp.setPosition(80, 0);
+            vp.queueKey(SDLK_ESCAPE, 60000);
+            sceneStandIn = [&](const char*, int) {
+                pollsBefore = vp.pollCount();
+                const Uint32 ten = vp.ticks() + c.msUntilTen;
+                const int order = c.order;
+                vp.scriptPosition([ten, order](Uint32 ms) { return std::make_pair(ms < ten ? order : 10, 0); });
+            };
+        },
+        {}, [&] { std::printf("returned after %d pumps\n", int(platform->pollCount() - pollsBefore)); });
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+}
+
+void PrintTo(const EndWaitCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ShellEndWait,
+    ::testing::Values(EndWaitCase{"order10EndsWithoutAPump", 10, 0, "returned after 0 pumps\n"},
+                      // Turns at about 0, 100, ..., 1000 ms find order 11; the one at 1100 ms finds 10.
+                      EndWaitCase{"order11WaitsInTurnsOf100Ms", 11, 1050, "returned after 11 pumps\n"},
+                      EndWaitCase{"order11NeverFallingWaitsForTheQuit", 11, 100000, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShellStartup, CorruptSongIsAnUnknownFormat) {
@@ -165,6 +286,7 @@ struct QuitCase {
     const char* name;
     std::function<void(VirtualPlatform&)> queue;
 };
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
 
 class ShellQuit : public ::testing::TestWithParam<QuitCase> {};
 

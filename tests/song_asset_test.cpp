@@ -4,19 +4,18 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <libopenmpt/libopenmpt.hpp>
 #include <memory>
 #include <vector>
 
+#include "support/files.h"
+
 namespace {
 
 std::unique_ptr<openmpt::module> loadSong() {
-    std::ifstream file(ASSET_DIR "/intro.xm", std::ios::binary);
-    if (!file) return nullptr;
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    auto song = std::make_unique<openmpt::module>(bytes);
+    const std::string bytes = slurp(ASSET_DIR "/intro.xm");
+    if (bytes.empty()) return nullptr;
+    auto song = std::make_unique<openmpt::module>(bytes.data(), bytes.size());
     song->ctl_set_integer("dither", 0);
     return song;
 }

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "sound/song_player_internal.h"
 #include "support/show_fixture.h"
 #include "xm/xm_writer.h"
 
@@ -171,7 +173,7 @@ TEST_F(SongPlayerTest, ErrorCodes) {
     songplayer::setOutput(songplayer::Output::Offline);
     writeSong("song.xm");
     dir.write("junk.xm", std::vector<Uint8>(2000, 'x'));
-    ASSERT_EQ(std::system("mkdir folder"), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("folder"));
     for (const Case& c : cases) {
         EXPECT_FALSE(c.call()) << c.what;
         EXPECT_EQ(FSOUND_GetError(), c.error) << c.what;

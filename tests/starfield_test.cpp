@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "scenes/starfield.h"
+#include "scenes/starfield_internal.h"
 #include "shell/random.h"
 #include "shell/screen.h"
 #include "support/references.h"
 #include "support/show_fixture.h"
 #include "text/text_strip.h"
+
+using namespace starfield;
 
 namespace {
 
@@ -87,6 +90,7 @@ struct StarCase {
     int wantX;  // where it moves when it does not respawn
     Uint8 colour;
 };
+void PrintTo(const StarCase& c, std::ostream* os) { *os << c.name; }
 
 class StarStep : public Starfield, public ::testing::WithParamInterface<StarCase> {};
 
@@ -118,6 +122,28 @@ INSTANTIATE_TEST_SUITE_P(
                       StarCase{"slowestRespawns", 0, 0, 50, true, 0, 240}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The stars stepped again by the rules, from a copy of the table: group g
+// moves g + 1 pixels left and comes back at the right edge on a random row.
+struct StarModel {
+    std::vector<Star> stars;
+    ReferenceRand rng;
+
+    std::vector<int> step() {
+        std::vector<int> image(64000, 0);
+        for (size_t k = 0; k < stars.size(); ++k) {
+            const int group = int(k / 200);
+            Star& s = stars[k];
+            s.x -= group + 1;
+            if (s.x < 0) {
+                s.y = rng.next() % 200;
+                s.x = 319 - rng.next() % 4;
+            }
+            image[s.y * 320 + s.x] = 240 + group;
+        }
+        return image;
+    }
+};
+
 // The frame that clears the screen between the stars and the first scroller.
 size_t findClearFrame(const std::vector<CapturedFrame>& frames) {
     for (size_t k = 1; k < frames.size(); ++k)
@@ -129,20 +155,21 @@ size_t findClearFrame(const std::vector<CapturedFrame>& frames) {
 
 TEST_F(Starfield, SceneShowsStarsThenTheFirstScrollerThenTwoSineScrollers) {
     vp.scriptPosition([](Uint32 ms) { return std::make_pair(ms < 100 ? 19 : ms < 3100 ? 20 : ms < 6100 ? 23 : 40, 0); });
+    StarModel model{std::vector<Star>(stars, stars + kStarCount), ReferenceRand{77}};
+    show::srand(77);
     starfieldScene(19);
     const auto& frames = vp.frames;
     ASSERT_GT(frames.size(), 10u);
 
-    // Stars alone, in the font's colours.
+    // Stars alone, in the font's colours, one step a frame.
     const SDL_Color* font = fontPicture->format->palette->colors;
     for (int i = 0; i < 256; ++i) ASSERT_EQ(frames[0].palette[i].g, font[i].g) << i;
     size_t clear = findClearFrame(frames);
     ASSERT_LT(clear, frames.size());
     for (size_t k = 0; k < clear; ++k) {
         ASSERT_EQ(frames[k].area.h, 200);
-        ASSERT_TRUE(std::all_of(frames[k].pixels.begin(), frames[k].pixels.end(), isStarOrBlack));
-        for (Uint8 colour = 240; colour <= 243; ++colour)
-            ASSERT_NE(std::count(frames[k].pixels.begin(), frames[k].pixels.end(), colour), 0) << int(colour);
+        std::vector<int> expected = model.step();
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), frames[k].pixels.begin())) << "frame " << k;
     }
 
     // The first scroller: 200 pixels per second in the band at y 160, on black.
@@ -157,8 +184,9 @@ TEST_F(Starfield, SceneShowsStarsThenTheFirstScrollerThenTwoSineScrollers) {
     }
     ASSERT_GT(k, clear + 100);
 
-    // Stars again under both sine scrollers; the second one at t = 0 spans
-    // rows 85 to 120, the third 147 to 182.
+    // Stars again, one step a frame from where they were, under both sine
+    // scrollers; the second one at t = 0 spans rows 85 to 120, the third 147
+    // to 182.
     const size_t sineStart = k;
     ASSERT_LT(sineStart, frames.size());
     const CapturedFrame& first = frames[sineStart];
@@ -171,16 +199,11 @@ TEST_F(Starfield, SceneShowsStarsThenTheFirstScrollerThenTwoSineScrollers) {
         double t = (frames[k - 1].ms - frames[sineStart - 1].ms) * 0.001;
         int sx = int(t * 130);
         double a = t * 0.3490658503988659;
-        std::vector<int> expected(64000, -1);
+        std::vector<int> expected = model.step();
         overlay(expected, scrollerStrip2, sx, int(std::sin(a) * 70 + 85), 320);
         overlay(expected, scrollerStrip3, sx, int(std::sin(a + 90) * 70 + 85), 320);
         ASSERT_EQ(frames[k].area.h, 200);
-        for (int i = 0; i < 64000; ++i) {
-            if (expected[i] >= 0)
-                ASSERT_EQ(frames[k].pixels[i], expected[i]) << "frame " << k << " at " << i;
-            else
-                ASSERT_TRUE(isStarOrBlack(frames[k].pixels[i])) << "frame " << k << " at " << i;
-        }
+        for (int i = 0; i < 64000; ++i) ASSERT_EQ(frames[k].pixels[i], expected[i]) << "frame " << k << " at " << i;
     }
     EXPECT_GE(frames.back().ms, 6100u);
     EXPECT_GT(frames.size() - sineStart, 100u);
@@ -192,7 +215,7 @@ TEST_F(Starfield, FirstScrollerRunningOffItsStripLeavesTheRestOfTheBandAsItWas) 
     std::vector<Uint8> previous;
     Uint32 previousMs = 0, clearMs = 0;
     bool cleared = false;
-    int narrowed = 0, empty = 0;
+    int narrowed = 0, empty = 0, wholeScreen = 0;
     vp.onFrame = [&](const CapturedFrame& f) {
         if (!cleared && f.area.h == 200 && std::all_of(f.pixels.begin(), f.pixels.end(), [](Uint8 v) { return v == 0; })) {
             cleared = true;
@@ -208,6 +231,8 @@ TEST_F(Starfield, FirstScrollerRunningOffItsStripLeavesTheRestOfTheBandAsItWas) 
                         ASSERT_EQ(f.pixels[y * 320 + x], previous[y * 320 + x]) << "sx " << sx << " at " << x << ", " << y;
                 ++(drawn ? narrowed : empty);
             }
+        } else if (cleared) {
+            ++wholeScreen;
         }
         previous = f.pixels;
         previousMs = f.ms;
@@ -217,6 +242,7 @@ TEST_F(Starfield, FirstScrollerRunningOffItsStripLeavesTheRestOfTheBandAsItWas) 
     // Past the strip's end the blit draws nothing and the update of its
     // empty rectangle shows nothing: the display keeps the band's last text.
     EXPECT_EQ(empty, 0);
+    EXPECT_EQ(wholeScreen, 1) << "after the clear only the band is updated, until the one frame of the last phase";
 }
 
 TEST_F(Starfield, EnteredLateEachPhaseStillDrawsOneFrame) {

@@ -26,6 +26,7 @@ struct GlyphCase {
     const char* text;
     std::vector<int> codes;
 };
+void PrintTo(const GlyphCase& c, std::ostream* os) { *os << c.name; }
 
 class GlyphCodes : public ::testing::TestWithParam<GlyphCase> {};
 

@@ -66,11 +66,7 @@ int initIntro() {
 
 void releaseIntro() {
     traceRelease("releaseIntro");
-    for (const PictureFile& file : pictureFiles) {
-        if (!*file.handle) continue;
-        SDL_FreeSurface(*file.handle);
-        *file.handle = nullptr;
-    }
+    for (const PictureFile& file : pictureFiles) freeSurface(*file.handle);
 }
 
 // Each step looks at the song afresh and none waits before it begins: while

@@ -5,11 +5,11 @@
 #include <ctime>
 
 #include "platform/platform.h"
+#include "shell/screen.h"
 #include "sound/song_player.h"
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 200;
 // The era's 320x200 mode refreshed at 70 Hz; without vsync, full-screen
 // presents are paced to that rate.
 constexpr double kFramePeriodMs = 1000.0 / 70;
@@ -25,8 +25,8 @@ public:
         char driver[32] = "";
         SDL_VideoDriverName(driver, sizeof driver);
         pace_ = std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
-        if (display->pitch == kWidth) return display;
-        shadow_ = SDL_CreateRGBSurface(SDL_SWSURFACE, kWidth, kHeight, 8, 0, 0, 0, 0);
+        if (display->pitch == kScreenWidth) return display;
+        shadow_ = SDL_CreateRGBSurface(SDL_SWSURFACE, kScreenWidth, kScreenHeight, 8, 0, 0, 0, 0);
         if (!shadow_) return display;
         SDL_SetColors(shadow_, display->format->palette->colors, 0, display->format->palette->ncolors);
         return shadow_;
@@ -36,7 +36,7 @@ public:
         bool whole = x == 0 && y == 0 && (w == 0 || w >= Uint32(s->w)) && (h == 0 || h >= Uint32(s->h));
         if (whole) paceFullFrame();
         if (s == shadow_ && display_) {
-            copyShadowRows(y, h == 0 ? kHeight : h);
+            copyShadowRows(y, h == 0 ? kScreenHeight : h);
             s = display_;
         }
         SDL_UpdateRect(s, x, y, w, h);
@@ -67,9 +67,9 @@ public:
 private:
     void copyShadowRows(Sint32 y, Uint32 h) {
         if (SDL_LockSurface(display_) < 0) return;
-        for (Uint32 row = Uint32(std::max<Sint32>(y, 0)); row < Uint32(y) + h && row < Uint32(kHeight); ++row)
+        for (Uint32 row = Uint32(std::max<Sint32>(y, 0)); row < Uint32(y) + h && row < Uint32(kScreenHeight); ++row)
             std::memcpy(static_cast<Uint8*>(display_->pixels) + row * display_->pitch,
-                        static_cast<Uint8*>(shadow_->pixels) + row * kWidth, kWidth);
+                        static_cast<Uint8*>(shadow_->pixels) + row * kScreenWidth, kScreenWidth);
         SDL_UnlockSurface(display_);
     }
 

@@ -1,17 +1,19 @@
 #include "scenes/bouncer.h"
 
 #include "platform/platform.h"
+#include "scenes/bouncer_internal.h"
 #include "shell/music_clock.h"
 #include "shell/random.h"
 #include "shell/screen.h"
 
+namespace bouncer {
+
 namespace {
 
-constexpr int kWidth = 320, kHeight = 200;
 constexpr int kBoxMin = 10, kBoxMaxX = 309, kBoxMaxY = 189;
 
 void plot(Uint8* pixels, int x, int y, Uint8 colour) {
-    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) pixels[y * kWidth + x] = colour;
+    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) pixels[y * kScreenWidth + x] = colour;
 }
 
 int inwardSpeed() { return show::rand() % 5 + 1; }
@@ -72,8 +74,11 @@ struct Bouncer {
 };
 
 }  // namespace
+}  // namespace bouncer
 
-void drawLine(int x0, int y0, int x1, int y1, Uint8 colour, Uint8* pixels) {
+using namespace bouncer;
+
+void bouncer::drawLine(int x0, int y0, int x1, int y1, Uint8 colour, Uint8* pixels) {
     if (x1 < x0) {
         int t = x0;
         x0 = x1;
@@ -96,7 +101,7 @@ void drawLine(int x0, int y0, int x1, int y1, Uint8 colour, Uint8* pixels) {
     }
 }
 
-void rotatePalette(SDL_Color* colours, int first, int last) {
+void bouncer::rotatePalette(SDL_Color* colours, int first, int last) {
     SDL_Color saved = colours[first];
     for (int i = first; i < last; ++i) colours[i] = colours[i + 1];
     colours[last] = saved;

@@ -4,9 +4,12 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
+#include "scenes/duck_internal.h"
 #include "shell/music_clock.h"
 #include "shell/release_trace.h"
 #include "shell/screen.h"
+
+namespace duck {
 
 SDL_Surface* duckFrames[16] = {};
 
@@ -17,6 +20,9 @@ int speedX = 3, speedY = 1;
 int frame = 0;
 constexpr Uint32 kStepDelayMs = 30;
 }  // namespace
+}  // namespace duck
+
+using namespace duck;
 
 int initDuck() {
     std::atexit(releaseDuck);
@@ -31,14 +37,10 @@ int initDuck() {
 
 void releaseDuck() {
     traceRelease("releaseDuck");
-    for (SDL_Surface*& f : duckFrames)
-        if (f) {
-            SDL_FreeSurface(f);
-            f = nullptr;
-        }
+    for (SDL_Surface*& f : duckFrames) freeSurface(f);
 }
 
-void duckStep() {
+void duck::duckStep() {
     duckX += speedX;
     duckY += speedY;
     // The turn happens where the duck has moved to; the position stays.

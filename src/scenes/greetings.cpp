@@ -6,11 +6,14 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "scenes/greetings_internal.h"
 #include "shell/music_clock.h"
 #include "shell/random.h"
 #include "shell/release_trace.h"
 #include "shell/screen.h"
 #include "text/text_strip.h"
+
+namespace greetings {
 
 Uint8* animFrames = nullptr;
 SDL_Color animPalette[256] = {};
@@ -82,8 +85,11 @@ void showGreeting(int index) {
 }
 
 }  // namespace
+}  // namespace greetings
 
-int loadAnimation() {
+using namespace greetings;
+
+int greetings::loadAnimation() {
     animFrames = static_cast<Uint8*>(std::malloc(kAnimBytes));
     if (!animFrames) return SDL_OutOfMemory(), -1;
     if (!readWhole("ani.dat", animFrames, kAnimBytes)) return -1;
@@ -114,18 +120,14 @@ void releasePlayani() {
         std::free(animFrames);
         animFrames = nullptr;
     }
-    for (SDL_Surface*& strip : greetStrips)
-        if (strip) {
-            SDL_FreeSurface(strip);
-            strip = nullptr;
-        }
+    for (SDL_Surface*& strip : greetStrips) freeSurface(strip);
 }
 
-bool inAnimationWindow(int row) {
+bool greetings::inAnimationWindow(int row) {
     return (row > 8 && row < 16) || (row > 24 && row < 32) || (row > 40 && row < 48) || (row > 56 && row < 64);
 }
 
-void showAnimFrame() {
+void greetings::showAnimFrame() {
     SDL_LockSurface(Screen);
     std::memcpy(Screen->pixels, animFrames + size_t(frameIndex) * kAnimFrameBytes, kAnimFrameBytes);
     SDL_UnlockSurface(Screen);

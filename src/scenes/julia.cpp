@@ -4,15 +4,17 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "scenes/julia_internal.h"
 #include "shell/music_clock.h"
 #include "shell/screen.h"
+
+namespace julia {
 
 double phaseX = 0.0;
 double phaseY = 0.0;
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 200;
 constexpr int kMaxIterations = 64;
 constexpr int kDotCount = 360;
 constexpr int kShapeSteps = 4000;
@@ -104,22 +106,25 @@ void lissajousCurve(int baseOrder) {
 }
 
 }  // namespace
+}  // namespace julia
 
-void juliaConstant(double t, double& cr, double& ci) {
+using namespace julia;
+
+void julia::juliaConstant(double t, double& cr, double& ci) {
     cr = std::cos(3 * t) * 0.25 + std::sin(t);
     ci = std::cos(4 * t) * 0.25 + std::cos(t);
 }
 
-void drawJuliaFrame(Uint8* pixels, double cr, double ci, void (*afterRow)()) {
-    for (int y = 0; y < kHeight; ++y) {
-        Uint8* row = pixels + y * kWidth;
+void julia::drawJuliaFrame(Uint8* pixels, double cr, double ci, void (*afterRow)()) {
+    for (int y = 0; y < kScreenHeight; ++y) {
+        Uint8* row = pixels + y * kScreenWidth;
         const double zi = y * 0.015 - 1.5;
-        for (int x = 0; x < kWidth; x += 2) juliaPixelPair(row + x, x * 0.0125 - 2.0, (x + 1) * 0.0125 - 2.0, zi, cr, ci);
+        for (int x = 0; x < kScreenWidth; x += 2) juliaPixelPair(row + x, x * 0.0125 - 2.0, (x + 1) * 0.0125 - 2.0, zi, cr, ci);
         if (afterRow) afterRow();
     }
 }
 
-void drawLissajous(double a, double b, int colour) {
+void julia::drawLissajous(double a, double b, int colour) {
     SDL_LockSurface(Screen);
     Uint8* pixels = static_cast<Uint8*>(Screen->pixels);
     const int size = Screen->w * Screen->h;
@@ -129,7 +134,7 @@ void drawLissajous(double a, double b, int colour) {
         int x = int((std::cos(i * b) + std::sin(phaseX)) * 80 + 160);
         // x can reach 320, which lands on column 0 of the row below; y stays
         // within 10 ... 190, so the offset stays inside the screen.
-        int offset = y * kWidth + x;
+        int offset = y * kScreenWidth + x;
         if (offset >= 0 && offset < size) pixels[offset] = Uint8(colour);
     }
     phaseX += 0.02134;

@@ -4,21 +4,26 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
+#include "scenes/mosaic_internal.h"
 #include "shell/music_clock.h"
 #include "shell/release_trace.h"
 #include "shell/picture_file.h"
 #include "shell/screen.h"
 
+namespace mosaic {
+
 SDL_Surface* mosaicPicture = nullptr;
 
 namespace {
-constexpr int kWidth = 320, kHeight = 200;
 
 Uint8 picturePixel(int x, int y) {
     if (x < 0 || y < 0 || x >= mosaicPicture->w || y >= mosaicPicture->h) return 0;
     return static_cast<const Uint8*>(mosaicPicture->pixels)[y * mosaicPicture->pitch + x];
 }
 }  // namespace
+}  // namespace mosaic
+
+using namespace mosaic;
 
 int initPix() {
     std::atexit(releasePix);
@@ -28,18 +33,15 @@ int initPix() {
 
 void releasePix() {
     traceRelease("releasePix");
-    if (mosaicPicture) {
-        SDL_FreeSurface(mosaicPicture);
-        mosaicPicture = nullptr;
-    }
+    freeSurface(mosaicPicture);
 }
 
-int mosaicBlockSize(Uint32 ms) {
+int mosaic::mosaicBlockSize(Uint32 ms) {
     double t = double(ms) * 0.001;
     return int(255 - std::sqrt(t) * 255);
 }
 
-void drawMosaic(int n) {
+void mosaic::drawMosaic(int n) {
     SDL_LockSurface(Screen);
     SDL_LockSurface(mosaicPicture);
     Uint8* screen = static_cast<Uint8*>(Screen->pixels);
@@ -49,16 +51,16 @@ void drawMosaic(int n) {
     Uint8 colour = picturePixel(0, 0);
     Sint16 sampleRow = 0;
     Sint16 rowCountdown = Sint16(n);
-    for (int r = 0; r < kHeight; ++r) {
+    for (int r = 0; r < kScreenHeight; ++r) {
         if (--rowCountdown == 0) {
             sampleRow = Sint16(r);
             colour = picturePixel(0, r);
             rowCountdown = Sint16(n);
         }
         Sint16 columnCountdown = Sint16(n);
-        for (int j = 0; j < kWidth; ++j) {
+        for (int j = 0; j < kScreenWidth; ++j) {
             --columnCountdown;
-            screen[r * kWidth + j] = colour;
+            screen[r * kScreenWidth + j] = colour;
             if (columnCountdown == 0) {
                 colour = picturePixel(j, sampleRow);
                 columnCountdown = Sint16(n);

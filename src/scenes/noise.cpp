@@ -5,29 +5,34 @@
 #include <algorithm>
 
 #include "platform/platform.h"
+#include "scenes/noise_internal.h"
 #include "shell/music_clock.h"
 #include "shell/random.h"
 #include "shell/screen.h"
 
+namespace noise {
+
 namespace {
-constexpr int kWidth = 320, kHeight = 200;
 constexpr int kRectanglesPerFrame = 16;
 
 int scaled(int value, int range) { return int(value * (double(range) / show::RAND_MAX_VALUE)); }
 }  // namespace
+}  // namespace noise
 
-void addNoiseRectangles(unsigned char* pixels) {
+using namespace noise;
+
+void noise::addNoiseRectangles(unsigned char* pixels) {
     for (int i = 0; i < kRectanglesPerFrame; ++i) {
-        int x1 = scaled(show::rand(), kWidth);
-        int y1 = scaled(show::rand(), kHeight);
-        int x2 = scaled(show::rand(), kWidth);
-        int y2 = scaled(show::rand(), kHeight);
+        int x1 = scaled(show::rand(), kScreenWidth);
+        int y1 = scaled(show::rand(), kScreenHeight);
+        int x2 = scaled(show::rand(), kScreenWidth);
+        int y2 = scaled(show::rand(), kScreenHeight);
         if (y1 > y2 || x1 > x2) continue;
         // A rand result of 32767 lands one past the last column or row.
-        x2 = std::min(x2, kWidth - 1);
-        y2 = std::min(y2, kHeight - 1);
+        x2 = std::min(x2, kScreenWidth - 1);
+        y2 = std::min(y2, kScreenHeight - 1);
         for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x) ++pixels[y * kWidth + x];
+            for (int x = x1; x <= x2; ++x) ++pixels[y * kScreenWidth + x];
     }
 }
 

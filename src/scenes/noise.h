@@ -2,9 +2,5 @@
 // pixels they cover by one palette step.
 #pragma once
 
-// Draws one frame's sixteen rectangles into a 320x200 buffer of 320-byte
-// rows. Coordinates scale to 0..320 and 0..200; the column 320 and the row
-// 200 lie outside the buffer and are left out.
-void addNoiseRectangles(unsigned char* pixels);
 // Runs until the song reaches baseOrder + 3, at least one frame.
 void noiseScene(int baseOrder);

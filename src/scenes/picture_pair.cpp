@@ -1,14 +1,20 @@
 #include "scenes/picture_pair.h"
 
 #include <cstdlib>
-#include <initializer_list>
 
+#include "scenes/picture_pair_internal.h"
 #include "shell/music_clock.h"
 #include "shell/release_trace.h"
 #include "shell/screen.h"
 
+namespace picturepair {
+
 SDL_Surface* firstPairPicture = nullptr;
 SDL_Surface* secondPairPicture = nullptr;
+
+}  // namespace picturepair
+
+using namespace picturepair;
 
 int initShow() {
     std::atexit(releaseShow);
@@ -20,11 +26,8 @@ int initShow() {
 
 void releaseShow() {
     traceRelease("releaseShow");
-    for (SDL_Surface** slot : {&firstPairPicture, &secondPairPicture})
-        if (*slot) {
-            SDL_FreeSurface(*slot);
-            *slot = nullptr;
-        }
+    freeSurface(firstPairPicture);
+    freeSurface(secondPairPicture);
 }
 
 void picturePairScene(int baseOrder) {

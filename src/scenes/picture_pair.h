@@ -1,9 +1,5 @@
 // Picture pair: two full pictures, each held for one order of the song.
 #pragma once
-#include <SDL.h>
-
-extern SDL_Surface* firstPairPicture;   // rem.bmp
-extern SDL_Surface* secondPairPicture;  // vuzirev.bmp
 
 int initShow();
 void releaseShow();

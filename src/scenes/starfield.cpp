@@ -6,12 +6,15 @@
 #include <initializer_list>
 
 #include "platform/platform.h"
+#include "scenes/starfield_internal.h"
 #include "shell/music_clock.h"
 #include "shell/random.h"
 #include "shell/release_trace.h"
 #include "shell/picture_file.h"
 #include "shell/screen.h"
 #include "text/text_strip.h"
+
+namespace starfield {
 
 Star* stars = nullptr;
 SDL_Surface* scrollerStrip1 = nullptr;
@@ -20,7 +23,6 @@ SDL_Surface* scrollerStrip3 = nullptr;
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 200;
 constexpr Uint8 kFirstStarColour = 240;
 
 // The font's first six colours become greys for the glyph shading.
@@ -83,6 +85,9 @@ void clearAndStepStars() {
 int sinePathY(double angle) { return int(std::sin(angle) * 70 + 85); }
 
 }  // namespace
+}  // namespace starfield
+
+using namespace starfield;
 
 int initScroller() {
     std::atexit(releaseScroller);
@@ -93,8 +98,8 @@ int initScroller() {
     stars = static_cast<Star*>(std::malloc(kStarCount * sizeof(Star)));
     if (!stars) return -1;
     for (int k = 0; k < kStarCount; ++k) {
-        stars[k].x = show::rand() % kWidth;
-        stars[k].y = show::rand() % kHeight;
+        stars[k].x = show::rand() % kScreenWidth;
+        stars[k].y = show::rand() % kScreenHeight;
     }
 
     scrollerStrip1 = renderTextStrip(kScrollText1);
@@ -107,29 +112,24 @@ int initScroller() {
 
 void releaseScroller() {
     traceRelease("releaseScroller");
-    for (SDL_Surface** surface : {&fontPicture, &scrollerStrip1, &scrollerStrip2, &scrollerStrip3}) {
-        if (*surface) {
-            SDL_FreeSurface(*surface);
-            *surface = nullptr;
-        }
-    }
+    for (SDL_Surface** surface : {&fontPicture, &scrollerStrip1, &scrollerStrip2, &scrollerStrip3}) freeSurface(*surface);
     if (stars) {
         std::free(stars);
         stars = nullptr;
     }
 }
 
-void starfieldStep(Uint8* pixels) {
+void starfield::starfieldStep(Uint8* pixels) {
     for (int k = 0; k < kStarCount; ++k) {
         int group = k / kStarsPerGroup;
         Star& star = stars[k];
         star.x -= group + 1;
         if (star.x < 0) {
-            star.y = show::rand() % kHeight;
-            star.x = kWidth - 1 - show::rand() % 4;
+            star.y = show::rand() % kScreenHeight;
+            star.x = kScreenWidth - 1 - show::rand() % 4;
         }
-        if (star.x >= 0 && star.x < kWidth && star.y >= 0 && star.y < kHeight)
-            pixels[star.y * kWidth + star.x] = Uint8(kFirstStarColour + group);
+        if (star.x >= 0 && star.x < kScreenWidth && star.y >= 0 && star.y < kScreenHeight)
+            pixels[star.y * kScreenWidth + star.x] = Uint8(kFirstStarColour + group);
     }
 }
 
@@ -151,8 +151,8 @@ void starfieldScene(int baseOrder) {
     do {
         int sx = int(secondsSince(start) * kScroller1Speed);
         fillScreen(Screen, 0, 0);
-        SDL_Rect source{Sint16(sx), 0, kWidth, kGlyphHeight};
-        SDL_Rect destination{0, kScrollerBandY, kWidth, kGlyphHeight};
+        SDL_Rect source{Sint16(sx), 0, kScreenWidth, kGlyphHeight};
+        SDL_Rect destination{0, kScrollerBandY, kScreenWidth, kGlyphHeight};
         SDL_UpperBlit(scrollerStrip1, &source, Screen, &destination);
         updateRect(Screen, destination.x, destination.y, destination.w, destination.h);
         pumpEvents();
@@ -166,8 +166,8 @@ void starfieldScene(int baseOrder) {
         clearAndStepStars();
         int sx = int(t * kSineScrollerSpeed);
         double angle = t * kSineAngleSpeed;
-        SDL_Rect source{Sint16(sx), 0, kWidth, kGlyphHeight};
-        SDL_Rect destination{0, Sint16(sinePathY(angle)), kWidth, kGlyphHeight};
+        SDL_Rect source{Sint16(sx), 0, kScreenWidth, kGlyphHeight};
+        SDL_Rect destination{0, Sint16(sinePathY(angle)), kScreenWidth, kGlyphHeight};
         SDL_UpperBlit(scrollerStrip2, &source, Screen, &destination);
         destination.y = Sint16(sinePathY(angle + kThirdScrollerLead));
         SDL_UpperBlit(scrollerStrip3, &source, Screen, &destination);

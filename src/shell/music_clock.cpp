@@ -4,10 +4,36 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
-#include "shell/shell.h"
+#include "sound/song_player.h"
+
+namespace {
+FMUSIC_MODULE* song = nullptr;
+}
+
+bool startSong(const char* fileName) {
+    song = FMUSIC_LoadSong(fileName);
+    if (!song) return false;
+    FMUSIC_PlaySong(song);
+    return true;
+}
+
+bool songStarted() { return song != nullptr; }
+
+void freeSong() {
+    if (!song) return;
+    FMUSIC_FreeSong(song);
+    song = nullptr;
+}
 
 int currentOrder() { return platform().songOrder(song); }
 int currentRow() { return platform().songRow(song); }
+
+bool songPosition(int& order, int& row) {
+    if (!song) return false;
+    order = FMUSIC_GetOrder(song);
+    row = FMUSIC_GetRow(song);
+    return true;
+}
 
 namespace {
 volatile std::sig_atomic_t quitRequested = 0;

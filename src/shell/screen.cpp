@@ -8,6 +8,12 @@
 
 SDL_Surface* Screen = nullptr;
 
+void freeSurface(SDL_Surface*& surface) {
+    if (!surface) return;
+    SDL_FreeSurface(surface);
+    surface = nullptr;
+}
+
 void applyPicturePalette(SDL_Surface* picture) {
     SDL_Palette* palette = picture->format->palette;
     if (!palette || !Screen->format->palette) return;

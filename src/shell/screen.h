@@ -3,8 +3,15 @@
 #pragma once
 #include <SDL.h>
 
-// 320 x 200, 8 bits; pixel (x, y) is byte y * 320 + x of its pixels.
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 200;
+
+// kScreenWidth x kScreenHeight, 8 bits; pixel (x, y) is byte
+// y * kScreenWidth + x of its pixels.
 extern SDL_Surface* Screen;
+
+// Frees the surface, if set, and nulls the pointer.
+void freeSurface(SDL_Surface*& surface);
 
 // Any size of 8-bit picture with its colour table (see shell/picture_file.h),
 // or null with the SDL error naming the file and the fault.

@@ -19,12 +19,12 @@
 #include "shell/random.h"
 #include "shell/release_trace.h"
 #include "shell/screen.h"
-
-SDL_Surface* endPicture = nullptr;
-FMUSIC_MODULE* song = nullptr;
-const char* runningScene = nullptr;
+#include "sound/song_player.h"
 
 namespace {
+
+SDL_Surface* endPicture = nullptr;
+const char* runningScene = nullptr;
 
 // Each scene module's loader, in the order they run, with the line written
 // when it fails.
@@ -107,6 +107,8 @@ void quitVideo() {
 
 }  // namespace
 
+const char* runningSceneName() { return runningScene; }
+
 const char* soundErrorText(int code) {
     unsigned index = unsigned(code);
     return index < sizeof soundErrors / sizeof *soundErrors ? soundErrors[index] : "Unknown error";
@@ -114,19 +116,12 @@ const char* soundErrorText(int code) {
 
 void releaseShell() {
     traceRelease("releaseShell");
-    if (song) {
-        FMUSIC_FreeSong(song);
+    if (songStarted()) {
+        freeSong();
         FSOUND_Close();
-        song = nullptr;
     }
-    if (Screen) {
-        SDL_FreeSurface(Screen);
-        Screen = nullptr;
-    }
-    if (endPicture) {
-        SDL_FreeSurface(endPicture);
-        endPicture = nullptr;
-    }
+    freeSurface(Screen);
+    freeSurface(endPicture);
 }
 
 int showMain() {
@@ -136,7 +131,7 @@ int showMain() {
     std::atexit(releaseShell);
     SDL_WM_SetCaption("Glimmerhorn - VeXOLaN", nullptr);
 
-    SDL_Surface* display = SDL_SetVideoMode(320, 200, 8, SDL_FULLSCREEN);
+    SDL_Surface* display = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 8, SDL_FULLSCREEN);
     if (!display) failVideo("Unable to set the 320x200x8 video mode: %s\n");
     // Its first colours are shown at once, so its pixels must hold something.
     SDL_LockSurface(display);
@@ -157,9 +152,7 @@ int showMain() {
         std::exit(1);
     }
     if (!FSOUND_Init(44100, 64, 0)) failSound();
-    song = FMUSIC_LoadSong("intro.xm");
-    if (!song) failSound();
-    FMUSIC_PlaySong(song);
+    if (!startSong("intro.xm")) failSound();
 
     for (const ScheduledScene& row : schedule)
         if (row.gate == kNoGate || currentOrder() < row.gate) {

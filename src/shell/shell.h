@@ -1,14 +1,9 @@
 // Start-up, the show schedule and shutdown.
 #pragma once
-#include <SDL.h>
 
-#include "sound/song_player.h"
-
-extern SDL_Surface* endPicture;
-extern FMUSIC_MODULE* song;
 // The routine now showing: a scene's name, "showMain" for the end picture,
 // null during start-up.
-extern const char* runningScene;
+const char* runningSceneName();
 
 // The whole program: start-up, the schedule, the end picture and the wait
 // for the song to wrap round. Returns 0, or leaves the process through exit.

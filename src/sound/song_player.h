@@ -2,8 +2,9 @@
 // order and row the listener is hearing. Built on libopenmpt for decoding
 // and SDL audio for output.
 #pragma once
-#include <cstddef>
-#include <cstdint>
+
+// The output is chosen there, before FSOUND_Init.
+#include "sound/song_output.h"
 
 struct FMUSIC_MODULE;  // one loaded song; opaque to callers
 
@@ -36,28 +37,7 @@ int FMUSIC_GetRow(FMUSIC_MODULE* song);
 
 namespace songplayer {
 
-// Where the mixed sound goes. Chosen before FSOUND_Init.
-enum class Output {
-    Automatic,  // the audio device; a silent real-time clock if there is none
-                // (activeOutput then reports Silent)
-    Silent,     // no device: the song advances with real time, unheard
-    Offline,    // no device, no clock: the song advances only by renderOffline
-};
-void setOutput(Output output);
-Output activeOutput();  // valid after FSOUND_Init
-
 // The order at which FMUSIC_PlaySong starts the song (normally 0).
 void setStartOrder(int order);
-
-// Offline output: mix the playing song up to `frameCount` stereo frames
-// since it started, handing every rendered block to `sink` (may be null).
-// The position reported afterwards is the one at the last rendered frame.
-// Every play of a song renders the same samples.
-using AudioSink = void (*)(const int16_t* interleavedStereo, size_t frames, void* user);
-void renderOffline(uint64_t frameCount, AudioSink sink, void* user);
-uint64_t renderedFrames();  // of the playing song, by any output
-
-// For tests of the version check: the version FSOUND_GetVersion reports.
-void setReportedVersion(float version);
 
 }  // namespace songplayer

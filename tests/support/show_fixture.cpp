@@ -72,8 +72,7 @@ ScratchDir::ScratchDir() {
 
 ScratchDir::~ScratchDir() {
     if (chdir(previous_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << previous_;
-    std::string cmd = "rm -rf '" + path_ + "'";
-    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << path_;
+    removeTree(path_);
 }
 
 void ScratchDir::write(const std::string& name, const std::vector<Uint8>& bytes) const {
@@ -91,14 +90,6 @@ bool saveFramePpm(const CapturedFrame& frame, const std::string& path) {
     return bool(f);
 }
 
-namespace {
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-}  // namespace
 
 ChildResult runChild(const std::function<void()>& body) {
     char dir[] = "/tmp/glimmerhorn-child-XXXXXX";
@@ -123,7 +114,6 @@ ChildResult runChild(const std::function<void()>& body) {
     r.err = slurp(errPath);
     std::istringstream trace(slurp(tracePath));
     for (std::string line; std::getline(trace, line);) r.released.push_back(line);
-    std::string cmd = "rm -rf '" + base + "'";
-    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << base;
+    removeTree(base);
     return r;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/virtual_platform.h"
+#include "support/files.h"
 
 // Opens the 320x200x8 display, makes it the Screen and runs the show's code
 // on a virtual platform (70 frames per second unless a test says otherwise).

@@ -14,6 +14,7 @@
 #include "capture/movie_writer.h"
 #include "capture/progress.h"
 #include "capture/side_files.h"
+#include "shell/music_clock.h"
 #include "shell/shell.h"
 
 namespace capture {
@@ -98,11 +99,8 @@ void writeFrame() {
 
 Moment momentNow() {
     Moment m = nextFrameMoment;
-    if (song) {
-        m.order = FMUSIC_GetOrder(song);
-        m.row = FMUSIC_GetRow(song);
-    }
-    m.scene = runningScene;
+    songPosition(m.order, m.row);
+    m.scene = runningSceneName();
     return m;
 }
 

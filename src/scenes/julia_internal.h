@@ -1,0 +1,22 @@
+// The closing scene's frames and drift, shared with its tests and
+// benchmarks.
+#pragma once
+#include <SDL.h>
+
+namespace julia {
+
+// The dot curve's drift; they start at 0 and only ever grow, one step per
+// drawn frame, across every call of the scene.
+extern double phaseX;
+extern double phaseY;
+
+// The Julia constant c = cr + ci i at t seconds into the flight.
+void juliaConstant(double t, double& cr, double& ci);
+// Computes one 320 x 200 Julia frame for the constant c into pixels (rows
+// 320 bytes apart), calling afterRow (if not null) after every row.
+void drawJuliaFrame(Uint8* pixels, double cr, double ci, void (*afterRow)());
+// One frame of the dot curve, a being its vertical and b its horizontal
+// frequency, drawn in colour on black and shown; advances the drift.
+void drawLissajous(double a, double b, int colour);
+
+}  // namespace julia

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sound/song_output.h"
 #include "sound/song_player.h"
 
 namespace {

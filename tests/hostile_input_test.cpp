@@ -22,10 +22,10 @@
 #include "scenes/mosaic.h"
 #include "scenes/picture_pair.h"
 #include "scenes/starfield.h"
-#include "sound/song_player.h"
 #include "shell/live_run.h"
 #include "shell/screen.h"
 #include "shell/shell.h"
+#include "sound/song_output.h"
 #include "support/bmp_bytes.h"
 #include "support/show_fixture.h"
 

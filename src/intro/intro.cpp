@@ -4,8 +4,8 @@
 
 #include "intro/intro_internal.h"
 #include "shell/music_clock.h"
-#include "shell/release_trace.h"
 #include "shell/picture_file.h"
+#include "shell/release_trace.h"
 #include "shell/screen.h"
 
 namespace intro {
@@ -26,8 +26,8 @@ struct PictureFile {
 
 // The wipes read rows 0 to 2 of a 320-pixel divider; the logos are drawn
 // whole and the fades read all 256 of their colours.
-constexpr PictureNeeds kDivider{320, 3, 320, kMaxPictureSide};
-constexpr PictureNeeds kLogo = exactSize(320, 200, true);
+constexpr PictureNeeds kDivider{kScreenWidth, 3, kScreenWidth, kMaxPictureSide};
+constexpr PictureNeeds kLogo = exactSize(kScreenWidth, kScreenHeight, true);
 
 // In load order, which is also the release order.
 const PictureFile pictureFiles[] = {

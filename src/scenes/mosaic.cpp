@@ -27,7 +27,7 @@ using namespace mosaic;
 
 int initPix() {
     std::atexit(releasePix);
-    mosaicPicture = loadPicture("pelmo.bmp", exactSize(kWidth, kHeight));
+    mosaicPicture = loadPicture("pelmo.bmp", exactSize(kScreenWidth, kScreenHeight));
     return mosaicPicture ? 0 : -1;
 }
 

@@ -8,9 +8,9 @@
 #include "platform/platform.h"
 #include "scenes/starfield_internal.h"
 #include "shell/music_clock.h"
+#include "shell/picture_file.h"
 #include "shell/random.h"
 #include "shell/release_trace.h"
-#include "shell/picture_file.h"
 #include "shell/screen.h"
 #include "text/text_strip.h"
 

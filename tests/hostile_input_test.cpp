@@ -369,7 +369,8 @@ TEST(LiveDisplay, AnXServerThatGoesAwayEndsTheShowWithOneLine) {
     for (int i = 0; i < 200 && access(socket.c_str(), F_OK) != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     pid_t show = spawn({kShow}, dir.file("err"), {{"DISPLAY", display.c_str()}, {"SDL_AUDIODRIVER", "dummy"}});
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // Well into the show (start-up is slow under the sanitizers).
+    std::this_thread::sleep_for(std::chrono::seconds(8));
     bool runningBefore = waitFor(show, 0) < 0;
     kill(server, SIGTERM);
     waitFor(server, 10);

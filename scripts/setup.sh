@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs what the build needs (only what is missing), configures and
-# builds everything, which also generates the show's assets into build/show.
+# builds, which also generates the show's assets into build/show.
+#   bash scripts/setup.sh              everything: the show, tools, tests, benchmarks
+#   bash scripts/setup.sh TARGET...    only those build targets
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ make cmake pkg-config
-          libsdl1.2-compat-dev libopenmpt-dev libx11-dev xvfb libfreetype-dev fonts-dejavu-core
+          libsdl1.2-compat-dev libopenmpt-dev libx11-dev libfreetype-dev fonts-dejavu-core
           libgtest-dev libbenchmark-dev clang libclang-rt-dev
-          libavformat-dev libavcodec-dev libavutil-dev libpng-dev)
+          libavformat-dev libavcodec-dev libavutil-dev libpng-dev
+          dpkg-dev lintian xvfb openbox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -21,4 +24,6 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build build -j"$(nproc)" "${targets[@]}"

@@ -1,11 +1,16 @@
 // Glimmerhorn: a self-running 320x200 demo timed by its song.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "platform/desktop_display.h"
+#include "shell/live_options.h"
 #include "shell/live_run.h"
 #include "shell/shell.h"
+#include "sound/song_player.h"
 
 namespace {
 
@@ -24,9 +29,40 @@ bool displayAvailable() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// The ALSA library writes every failed probe of a missing sound card to the
+// terminal; the show says in one line of its own that it plays silently.
+// The video library loads ALSA later and gets this same, hushed, copy.
+void hushAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(ignoreAlsaError);
+}
+
 }  // namespace
 
-int main(int, char*[]) {
+int main(int argc, char* argv[]) {
+    LiveOptions options;
+    std::string error;
+    if (!parseLiveOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "glimmerhorn: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(liveUsageText(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("glimmerhorn %s\n", GLIMMERHORN_VERSION);
+        return 0;
+    }
+    if (options.window) requestWindow(options.scale);
+    songplayer::setStartOrder(options.startOrder);
+    hushAlsa();
+
     // Hard pixel edges when the 320x200 mode is scaled to the desktop, and
     // presents in step with the display's refresh.
     setDefault("SDL12COMPAT_SCALE_METHOD", "nearest");

@@ -4,12 +4,17 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +26,7 @@ extern "C" {
 #include <libopenmpt/libopenmpt.hpp>
 
 #include "support/show_fixture.h"
+#include "xm/xm_writer.h"
 
 namespace {
 
@@ -29,14 +35,24 @@ const std::string kCapture = std::string(ASSET_DIR) + "/glimmerhorn-capture";
 // The show's own folder, as built; the song's orders are read from it.
 const std::string kShow = ASSET_DIR;
 
-int lastOrder() {
+std::unique_ptr<openmpt::module> loadSong() {
     const std::string bytes = slurp(kShow + "/intro.xm");
-    std::ostringstream quiet;
+    static std::ostringstream quiet;
     try {
-        return openmpt::module(bytes.data(), bytes.size(), quiet).get_num_orders() - 1;
+        return std::make_unique<openmpt::module>(bytes.data(), bytes.size(), quiet);
     } catch (const std::exception&) {
-        return -1;
+        return nullptr;
     }
+}
+
+int lastOrder() {
+    auto song = loadSong();
+    return song ? song->get_num_orders() - 1 : -1;
+}
+
+int rowsOf(int order) {
+    auto song = loadSong();
+    return song ? song->get_pattern_num_rows(song->get_order_pattern(order)) : -1;
 }
 
 struct CaptureRun {
@@ -44,9 +60,9 @@ struct CaptureRun {
     std::string err;
 };
 
-CaptureRun capture(const ScratchDir& dir, const std::string& args) {
+CaptureRun capture(const ScratchDir& dir, const std::string& args, const std::string& assets = kShow) {
     const std::string errFile = dir.file("capture.err");
-    const std::string command = "'" + kCapture + "' --assets '" + kShow + "' " + args + " 2> '" + errFile + "'";
+    const std::string command = "'" + kCapture + "' --assets '" + assets + "' " + args + " 2> '" + errFile + "'";
     int raw = std::system(command.c_str());
     CaptureRun r;
     if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
@@ -173,8 +189,22 @@ bool wavHasSound(const std::string& path) {
     return false;
 }
 
-// Frame count, movie and log agree; the sound is exactly as long as the frames.
-void expectConsistent(const MovieFacts& m, const std::vector<LogLine>& log, long wavFrames, int fps) {
+// Sample frames from the start order up to the song's wrap, played once.
+long framesToWrap(const std::string& songPath, int startOrder) {
+    const std::string bytes = slurp(songPath);
+    std::ostringstream quiet;
+    openmpt::module song(bytes.data(), bytes.size(), quiet);
+    song.set_repeat_count(0);
+    song.set_position_order_row(startOrder, 0);
+    std::vector<int16_t> scratch(4096);
+    long total = 0;
+    while (size_t n = song.read(44100, scratch.size(), scratch.data())) total += long(n);
+    return total;
+}
+
+// Frame count, movie and log agree; the sound is exactly as long as the
+// frames, or ends inside the last one at `soundFrames`.
+void expectConsistent(const MovieFacts& m, const std::vector<LogLine>& log, long wavFrames, int fps, long soundFrames = -1) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(m.streams, 2);
     EXPECT_EQ(m.videoCodec, AV_CODEC_ID_H264);
@@ -189,8 +219,10 @@ void expectConsistent(const MovieFacts& m, const std::vector<LogLine>& log, long
     }
     const double seconds = double(log.size()) / fps;
     EXPECT_NEAR(m.videoSeconds, seconds, 0.002) << "Matroska counts in milliseconds";
-    EXPECT_NEAR(m.audioSeconds, seconds, 0.03) << "AAC frames are 1024 samples";
-    EXPECT_EQ(wavFrames, long(log.size()) * 44100 / fps);
+    if (soundFrames < 0) soundFrames = long(log.size()) * 44100 / fps;
+    EXPECT_NEAR(m.audioSeconds, soundFrames / 44100.0, 2048.0 / 44100)
+        << "AAC adds a priming frame and pads the last one (1024 samples each)";
+    EXPECT_EQ(wavFrames, soundFrames);
 }
 
 TEST(CaptureTest, StopOrderEndsTheFilesWhenTheSongGetsThere) {
@@ -209,7 +241,7 @@ TEST(CaptureTest, StopOrderEndsTheFilesWhenTheSongGetsThere) {
     EXPECT_EQ(log.front().order, 0);
     EXPECT_EQ(log.front().row, 0);
     EXPECT_EQ(log.back().order, 0);
-    EXPECT_GE(log.back().row, 60);
+    EXPECT_EQ(log.back().row, rowsOf(0) - 1);
 }
 
 TEST(CaptureTest, StartNearTheEndRunsToTheShowsOwnExit) {
@@ -221,18 +253,19 @@ TEST(CaptureTest, StartNearTheEndRunsToTheShowsOwnExit) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<LogLine> log = readLog(dir.file("run.log"));
     const MovieFacts m = probe(dir.file("out.mkv"));
-    expectConsistent(m, log, wavSampleFrames(dir.file("run.wav")), 30);
-    EXPECT_EQ(m.width, 1440);
+    expectConsistent(m, log, wavSampleFrames(dir.file("run.wav")), 30, framesToWrap(kShow + "/intro.xm", last));
+    EXPECT_EQ(m.width, 1728) << "square pixels at 1080 lines";
     EXPECT_EQ(m.height, 1080);
-    // The end picture stays through the whole last order, until the end
-    // wait (which looks every 100 ms) sees the song wrapped round to an
-    // order of 10 or less.
+    // The end picture stays through the whole last order; the sound stops
+    // at the last sample before the song wraps round, and the picture with
+    // the frame that covers that moment.
     EXPECT_EQ(log.front().order, last);
+    EXPECT_EQ(long(log.size()), (framesToWrap(kShow + "/intro.xm", last) * 30 + 44099) / 44100);
     const auto wrapped = std::find_if(log.begin(), log.end(), [](const LogLine& l) { return l.order <= 10; });
     ASSERT_NE(wrapped, log.begin());
     EXPECT_EQ(wrapped[-1].order, last);
-    EXPECT_GE(wrapped[-1].row, 60);
-    EXPECT_LE(log.end() - wrapped, 3);
+    EXPECT_EQ(wrapped[-1].row, rowsOf(last) - 1);
+    EXPECT_LE(log.end() - wrapped, 3) << "the reported order may drop a little before the sound wraps";
     EXPECT_EQ(log.back().scene, "showMain");
 
     // The last frame is the end picture, index for index, with its palette.
@@ -316,11 +349,203 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommand{"missingValue", "out.mp4 --seed", "--seed needs a number"},
                       BadCommand{"badAspect", "--aspect 16:9 out.mp4", "--aspect must be"},
                       BadCommand{"unknownPreset", "--preset quick out.mp4", "--preset must be one of"},
-                      BadCommand{"scaleWithoutSquare", "--scale 3 out.mp4", "--scale needs --aspect square"},
+                      BadCommand{"scaleWithoutSquare", "--aspect 4:3 --scale 3 out.mp4", "--scale needs --aspect square"},
+                      BadCommand{"crfOutOfRange", "--crf 52 out.mp4", "--crf needs a whole number from 0 to 51"},
                       BadCommand{"stopBeforeStart", "--start-order 12 --stop-order 12 out.mp4", "--stop-order must be above"},
                       BadCommand{"startPastTheSong", "--start-order LAST+1 out.mp4", "past the song's last order"},
                       BadCommand{"unwritableOutput", "/nonexistent-folder/out.mp4", "cannot write /nonexistent-folder/out.mp4"},
                       BadCommand{"unwritableWav", "--wav /nonexistent-folder/a.wav out.mp4", "cannot write /nonexistent-folder/a.wav"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST(CaptureTest, VersionIsOneLineFromTheBuild) {
+    ScratchDir dir;
+    const std::string out = dir.file("version.out");
+    const int raw = std::system(("'" + kCapture + "' --version > '" + out + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_EQ(slurp(out), std::string("glimmerhorn-capture ") + GLIMMERHORN_VERSION + "\n");
+}
+
+// At a scene change the new palette comes with the new picture: no frame
+// shows the picture before in other colours.
+struct SceneChange {
+    const char* name;
+    int startOrder, stopOrder;
+};
+
+void PrintTo(const SceneChange& c, std::ostream* os) { *os << c.name; }
+
+class CaptureSceneChangeTest : public ::testing::TestWithParam<SceneChange> {};
+
+TEST_P(CaptureSceneChangeTest, ShowsNoOldPictureInTheNewPalette) {
+    ScratchDir dir;
+    const SceneChange& c = GetParam();
+    CaptureRun r = capture(dir, "--aspect square --scale 1 --fps 30 --start-order " + std::to_string(c.startOrder) +
+                                    " --stop-order " + std::to_string(c.stopOrder) + " --frames f --log run.log out.mp4");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<LogLine> log = readLog(dir.file("run.log"));
+    ASSERT_GT(log.size(), 30u);
+    int paletteChanges = 0;
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame%06d.png", 0);
+    PalettedPicture before = readPng(dir.file("f") + name);
+    for (size_t k = 1; k < log.size(); ++k) {
+        std::snprintf(name, sizeof name, "/frame%06zu.png", k);
+        PalettedPicture now = readPng(dir.file("f") + name);
+        ASSERT_EQ(now.palette.size(), 256u) << name;
+        const bool newColours = !std::equal(now.palette.begin(), now.palette.end(), before.palette.begin(),
+                                            [](const png_color& a, const png_color& b) {
+                                                return a.red == b.red && a.green == b.green && a.blue == b.blue;
+                                            });
+        paletteChanges += newColours;
+        if (newColours && now.pixels == before.pixels) {
+            // The same indices: they must show the same colours.
+            for (Uint8 i : now.pixels) {
+                const png_color a = now.palette[i], b = before.palette[i];
+                ASSERT_TRUE(a.red == b.red && a.green == b.green && a.blue == b.blue)
+                    << "frame " << k << ", order " << log[k].order << ": colour " << int(i) << " changed alone";
+            }
+        }
+        before = std::move(now);
+    }
+    EXPECT_GT(paletteChanges, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, CaptureSceneChangeTest,
+                         ::testing::Values(SceneChange{"bouncerToGreetings", 49, 51},
+                                           SceneChange{"mosaicToJulia", 69, 71}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A copy of the show's folder, so that a run may go wrong without harm.
+std::string copyShow(const ScratchDir& dir) {
+    namespace fs = std::filesystem;
+    const fs::path copy = dir.file("show");
+    fs::create_directory(copy);
+    for (const auto& entry : fs::directory_iterator(kShow))
+        if (entry.is_regular_file() && entry.path().filename().string().find("glimmerhorn") == std::string::npos)
+            fs::copy_file(entry.path(), copy / entry.path().filename());
+    return copy.string();
+}
+
+// Orders of one short row each, a tone throughout; `orders` long, going on
+// from `restart` after the last.
+void writeShortSong(const std::string& path, int orders, int restart) {
+    xm::Module m;
+    m.channels = 1;
+    m.speed = 2;
+    m.bpm = 250;
+    m.restartPosition = restart;
+    xm::Pattern pattern(4, 1);
+    pattern.at(0, 0) = xm::Cell{49, 1, 0, 0, 0};
+    m.patterns.push_back(pattern);
+    m.orders.assign(size_t(orders), 0);
+    xm::Sample square;
+    for (int i = 0; i < 32; ++i) square.data.push_back(i < 16 ? 6000 : -6000);
+    square.loop = xm::Sample::Forward;
+    square.loopLength = 32;
+    xm::Instrument instrument;
+    instrument.samples.push_back(square);
+    m.instruments.push_back(instrument);
+    ASSERT_TRUE(xm::writeFile(m, path));
+}
+
+struct EndlessSong {
+    const char* name;
+    int orders, restart, startOrder;
+    bool showEnds;
+};
+
+void PrintTo(const EndlessSong& c, std::ostream* os) { *os << c.name; }
+
+class CaptureSongWrapTest : public ::testing::TestWithParam<EndlessSong> {};
+
+// The movie always ends at the song's wrap; a show that has not ended by
+// then never will, which the capture says in one line, with status 1.
+TEST_P(CaptureSongWrapTest, EndsTheMovieAtTheWrap) {
+    ScratchDir dir;
+    const EndlessSong& c = GetParam();
+    const std::string show = copyShow(dir);
+    writeShortSong(show + "/intro.xm", c.orders, c.restart);
+    CaptureRun r = capture(dir, "--aspect square --scale 1 --fps 30 --start-order " + std::to_string(c.startOrder) +
+                                    " --wav run.wav --log run.log out.mkv", show);
+    const long wrap = framesToWrap(show + "/intro.xm", c.startOrder);
+    ASSERT_GT(wrap, 0);
+    const std::vector<LogLine> log = readLog(dir.file("run.log"));
+    expectConsistent(probe(dir.file("out.mkv")), log, wavSampleFrames(dir.file("run.wav")), 30, wrap);
+    EXPECT_EQ(long(log.size()), (wrap * 30 + 44099) / 44100);
+    EXPECT_NE(r.err.find("glimmerhorn-capture: wrote "), std::string::npos) << r.err;
+    const bool saysWhy = r.err.find("the show did not end") != std::string::npos;
+    if (c.showEnds) {
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_FALSE(saysWhy) << r.err;
+    } else {
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(saysWhy) << r.err;
+        EXPECT_EQ(r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1).rfind("glimmerhorn-capture: the song wrapped", 0), 0u)
+            << "the reason is the last line: " << r.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Songs, CaptureSongWrapTest,
+                         ::testing::Values(EndlessSong{"tooFewOrders", 3, 0, 0, false},
+                                           EndlessSong{"restartAboveOrder10", 82, 20, 79, false},
+                                           EndlessSong{"restartAtOrder4", 82, 4, 79, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An output that is another output, or a file the show reads, by any name:
+// refused before anything is written.
+struct Collision {
+    const char* name;
+    std::string args;
+    const char* says;
+};
+
+void PrintTo(const Collision& c, std::ostream* os) { *os << c.args; }
+
+class CaptureCollisionTest : public ::testing::TestWithParam<Collision> {};
+
+std::string listing(const std::string& folder) {
+    std::string text;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names) text += n + " " + slurp(folder + "/" + n) + "\n";
+    return text;
+}
+
+TEST_P(CaptureCollisionTest, RefusedWithOneLineAndNothingWritten) {
+    ScratchDir dir;
+    const std::string show = copyShow(dir);
+    ASSERT_EQ(mkdir((show + "/sub").c_str(), 0777), 0);
+    ASSERT_EQ(link((show + "/ani.pal").c_str(), (show + "/hardlink.wav").c_str()), 0);
+    const std::string before = listing(show);
+    // Run in the show's folder, as a user would.
+    const std::string errFile = dir.file("capture.err");
+    const std::string command = "cd '" + show + "' && '" + kCapture + "' " + GetParam().args + " 2> '" + errFile + "'";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    const std::string err = slurp(errFile);
+    EXPECT_EQ(err.rfind("glimmerhorn-capture: ", 0), 0u) << err;
+    EXPECT_NE(err.find(GetParam().says), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(listing(show), before) << "every file as it was, and no new one";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, CaptureCollisionTest,
+    ::testing::Values(Collision{"logOverFont", "--log font.bmp out.mp4", "the show's file font.bmp"},
+                      Collision{"wavOverSong", "--wav intro.xm out.mp4", "the show's file intro.xm"},
+                      Collision{"movieOverPicture", "--wav a.wav pelmo.bmp.mkv --log ./sub/../endansi.bmp",
+                                "the show's file endansi.bmp"},
+                      Collision{"hardLinkToPalette", "--wav hardlink.wav out.mp4", "the show's file ani.pal"},
+                      Collision{"wavIsTheMovie", "--wav X.mkv X.mkv", "name the same file"},
+                      Collision{"wavIsTheLog", "--wav F --log sub/../F out.mp4", "name the same file"},
+                      Collision{"framesIsTheLog", "--frames frames --log frames out.mp4", "name the same file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

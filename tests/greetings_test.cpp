@@ -153,7 +153,7 @@ TEST_F(Greetings, GreetingsCutTheAnimationInStepWithTheRows) {
     std::vector<Uint8> previous(64000, 0);
     for (size_t k = 0; k + 1 < vp.frames.size(); ++k) {
         const CapturedFrame& f = vp.frames[k];
-        // A palette set shows as a frame of its own, with the pixels unchanged.
+        // Frames that repeat the pixels before them are not new pictures.
         if (f.pixels == previous) continue;
         previous = f.pixels;
         int shown = animFrameShown(f);
@@ -174,7 +174,9 @@ TEST_F(Greetings, GreetingsCutTheAnimationInStepWithTheRows) {
         lastPalette0 = tint;
         ++greetings;
     }
-    EXPECT_EQ(animFrameShown(vp.frames[1]), 0);
+    // The scene's palette shows with its first picture, never over the old one.
+    EXPECT_EQ(animFrameShown(vp.frames[0]), 0);
+    EXPECT_TRUE(sameRgb(vp.frames[0].palette[200], distinctColour(200)));
     EXPECT_EQ(greetings, 8);
     EXPECT_GE(tintsSeen.size(), 3u) << "the run covers several tints";
 
@@ -187,16 +189,16 @@ TEST_F(Greetings, GreetingsCutTheAnimationInStepWithTheRows) {
 TEST_F(Greetings, PhaseTwoOnRowZeroShowsTheFirstGreetingAtOnceTintedByFrameIndexSeven) {
     ASSERT_EQ(initPlayani(), 0);
     show::srand(4);
-    // The palette set on entry shows as a frame of its own; then phase 1
-    // shows seven animation frames, leaving frameIndex at 7.
+    // The palette set on entry shows with the first animation frame; phase
+    // 1 shows seven of them, leaving frameIndex at 7.
     vp.scriptPosition([this](Uint32 ms) {
-        if (vp.frames.size() < 8) return std::make_pair(50, 0);
+        if (vp.frames.size() < 7) return std::make_pair(50, 0);
         return std::make_pair(ms < 5000 ? 51 : 59, 0);
     });
     greetingsScene(50);
-    ASSERT_EQ(vp.frames.size(), 10u);
-    EXPECT_EQ(animFrameShown(vp.frames[7]), 6);
-    const CapturedFrame& greeting = vp.frames[8];
+    ASSERT_EQ(vp.frames.size(), 9u);
+    EXPECT_EQ(animFrameShown(vp.frames[6]), 6);
+    const CapturedFrame& greeting = vp.frames[7];
     ReferenceRand rng{4};
     EXPECT_EQ(greeting.pixels, greetingScreen(0, rng.next() % 9 * 20)) << "\"the greets go to:\"";
     EXPECT_TRUE(sameRgb(greeting.palette[0], SDL_Color{200, 160, 44, 0}));
@@ -221,16 +223,16 @@ TEST_P(GreetingInk, GlyphPixelsKeepTheirColoursOverATintedEntry0) {
     fontPicture = makePicture(304, 108, inkFontPixel, inkFontColour);
     ASSERT_EQ(initPlayani(), 0);
     show::srand(4);
-    // The palette set on entry shows as a frame of its own, then phase 1
-    // shows frames 0 to frameIndex - 1; phase 2 starts on row 0.
+    // The palette set on entry shows with the first animation frame, and
+    // phase 1 shows frames 0 to frameIndex - 1; phase 2 starts on row 0.
     vp.scriptPosition([this, frameIndex](Uint32 ms) {
-        if (vp.frames.size() <= size_t(frameIndex)) return std::make_pair(50, 0);
+        if (vp.frames.size() < size_t(frameIndex)) return std::make_pair(50, 0);
         return std::make_pair(ms < 5000 ? 51 : 59, 0);
     });
     greetingsScene(50);
-    ASSERT_GT(vp.frames.size(), size_t(frameIndex) + 1);
-    const CapturedFrame& f = vp.frames[size_t(frameIndex) + 1];
-    ASSERT_EQ(animFrameShown(vp.frames[size_t(frameIndex)]), frameIndex - 1);
+    ASSERT_GT(vp.frames.size(), size_t(frameIndex));
+    const CapturedFrame& f = vp.frames[size_t(frameIndex)];
+    ASSERT_EQ(animFrameShown(vp.frames[size_t(frameIndex) - 1]), frameIndex - 1);
 
     const SDL_Color tint = tintFor(frameIndex % 5);
     EXPECT_TRUE(sameRgb(f.palette[0], tint));

@@ -56,6 +56,9 @@ TEST_P(FadeTest, FirstPassAtZeroAndLastPassAtOneOrLater) {
         case Fade::ToWhite: intro::fadeToWhite(logo); break;
         case Fade::ToBlack: intro::fadeToBlack(Screen); break;
     }
+    // The last pass shows once time moves on; fadeIn's closing palette set
+    // shows it at once (and is itself still waiting).
+    if (fade != Fade::In) delayMs(20);
     const size_t end = vp.frames.size();
     ASSERT_GE(end - first, 2u);
     for (size_t k = first; k < end; ++k) {
@@ -98,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Fades, FadeTest,
 TEST_F(IntroTest, FadeToBlackStartsFromTheGreyThatFadeToWhiteLeft) {
     showPicture(intro::logoPictures[1]);
     intro::fadeToWhite(intro::logoPictures[1]);
+    delayMs(20);
     const size_t whiteEnd = vp.frames.size();
     intro::fadeToBlack(Screen);
     ASSERT_GT(vp.frames.size(), whiteEnd);

@@ -43,7 +43,7 @@ TEST_F(IntroTest, EnteredAtOrder1TheWipesDrawOverTheScreenAsItWas) {
     std::array<SDL_Color, 256> foreign;
     for (int i = 0; i < 256; ++i) foreign[i] = taggedColour(i, kForeignTag);
     setColors(Screen, foreign.data(), 0, 256);
-    pumpEvents();  // shows it
+    delayMs(20);  // shows it, as a frame of its own
     ASSERT_EQ(vp.frames.size(), 1u);
     vp.scriptPosition([](Uint32 ms) { return std::make_pair(ms < kJumpMs ? 1 : 18, 0); });
     introScene();

@@ -7,6 +7,7 @@
 
 #include "scenes/julia.h"
 #include "scenes/julia_internal.h"
+#include "shell/screen.h"
 #include "support/references.h"
 #include "support/show_fixture.h"
 
@@ -102,8 +103,8 @@ TEST_F(JuliaScene, FlightFramesFollowTheClockWithTheRampPalette) {
     juliaScene(73);
     const auto& frames = vp.frames;
     ASSERT_GE(frames.size(), 3u);
-    // The palette shows first, with the first row's pump.
-    EXPECT_EQ(frames[0].area.h, 0);
+    // The palette shows with the first picture drawn in it.
+    EXPECT_EQ(frames[0].area.h, 200);
     // Black, then red to green to cyan to yellow and back to red in four
     // ramps over 1-64, 65-128, 129-192 and 193-255.
     SDL_Color want[256]{};
@@ -123,13 +124,13 @@ TEST_F(JuliaScene, FlightFramesFollowTheClockWithTheRampPalette) {
     // Each frame uses the time at which it began: the first t = 0, the next
     // the moment the first was shown.
     size_t juliaFrames = 0;
-    for (size_t k = 1; k < frames.size() && !isDotFrame(frames[k]); ++k) {
-        double t = k == 1 ? 0.0 : frames[k - 1].ms * 0.001;
+    for (size_t k = 0; k < frames.size() && !isDotFrame(frames[k]); ++k) {
+        double t = k == 0 ? 0.0 : frames[k - 1].ms * 0.001;
         ASSERT_EQ(mismatches(frames[k].pixels, referenceJuliaAt(t)), 0u) << "frame " << k;
         ++juliaFrames;
     }
     EXPECT_GE(juliaFrames, 2u);
-    EXPECT_EQ(vp.pollCount(), 200 * juliaFrames + (frames.size() - 1 - juliaFrames))
+    EXPECT_EQ(vp.pollCount(), 200 * juliaFrames + (frames.size() - juliaFrames))
         << "one pump per row, and one per dot-curve frame";
 }
 
@@ -146,10 +147,10 @@ TEST_P(JuliaLateEntry, FlightDrawsOneFrameAndTheCurveOnlyBeforeItsEnd) {
     const LateEntry& c = GetParam();
     vp.scriptPosition([order = c.order](Uint32 ms) { return std::make_pair(ms < 500 ? order : 79, 0); });
     juliaScene(73);
-    ASSERT_GE(vp.frames.size(), 2u);
-    EXPECT_EQ(mismatches(vp.frames[1].pixels, referenceJuliaAt(0.0)), 0u);
-    size_t dotFrames = vp.frames.size() - 2;
-    EXPECT_TRUE(std::all_of(vp.frames.begin() + 2, vp.frames.end(), isDotFrame));
+    ASSERT_GE(vp.frames.size(), 1u);
+    EXPECT_EQ(mismatches(vp.frames[0].pixels, referenceJuliaAt(0.0)), 0u);
+    size_t dotFrames = vp.frames.size() - 1;
+    EXPECT_TRUE(std::all_of(vp.frames.begin() + 1, vp.frames.end(), isDotFrame));
     if (c.dots)
         EXPECT_GT(dotFrames, 10u);
     else
@@ -187,8 +188,8 @@ struct CurveModel {
 TEST_F(JuliaScene, FirstCurveFrameIsOneColumnOfDotsInColour1) {
     vp.scriptPosition([](Uint32 ms) { return std::make_pair(ms < 100 ? 77 : 79, 0); });
     juliaScene(73);
-    ASSERT_GE(vp.frames.size(), 3u);
-    const CapturedFrame& f = vp.frames[2];
+    ASSERT_GE(vp.frames.size(), 2u);
+    const CapturedFrame& f = vp.frames[1];
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             Uint8 v = f.pixels[y * 320 + x];
@@ -227,6 +228,34 @@ TEST_F(JuliaScene, CurveBouncesItsShapeCyclesItsColourAndNeverResetsItsDrift) {
     vp.scriptPosition([end = vp.ticks() + 1000](Uint32 ms) { return std::make_pair(ms < end ? 77 : 79, 0); });
     juliaScene(73);
     EXPECT_GT(checked, firstRun + 10);
+}
+
+}  // namespace
+
+namespace {
+
+// However late in a frame the flight begins, its palette shows with its
+// first picture: drawing a frame takes less than a frame's time.
+TEST_F(JuliaScene, PaletteComesWithTheFirstPictureAtAnyPhaseOfTheFrame) {
+    SDL_Color ramp[256] = {};
+    makeGradient(ramp, 65, 128, 0, 255, 0, 0, 255, 255);  // the flight's green to cyan ramp
+    for (Uint32 lateMs = 0; lateMs < 15; lateMs += 2) {
+        vp.delay(lateMs);
+        const Uint32 startMs = vp.ticks();
+        const size_t first = vp.frames.size();
+        vp.scriptPosition([startMs](Uint32 ms) { return std::make_pair(ms < startMs + 5 ? 73 : 79, 0); });
+        juliaScene(73);
+        ASSERT_GT(vp.frames.size(), first);
+        const CapturedFrame& f = vp.frames[first];
+        EXPECT_EQ(f.area.h, 200) << lateMs << " ms into the frame";
+        EXPECT_EQ(f.palette[100].g, 255) << lateMs << " ms into the frame";
+        EXPECT_EQ(f.palette[100].b, ramp[100].b) << lateMs << " ms into the frame";
+        // The Screen goes back to another palette for the next round.
+        SDL_Color grey[256];
+        for (auto& c : grey) c = SDL_Color{90, 90, 90, 0};
+        setColors(Screen, grey, 0, 256);
+        updateWholeScreen();
+    }
 }
 
 }  // namespace

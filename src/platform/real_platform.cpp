@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/desktop_display.h"
 #include "platform/platform.h"
 #include "shell/screen.h"
 #include "sound/song_player.h"
@@ -14,14 +15,22 @@ namespace {
 // presents are paced to that rate.
 constexpr double kFramePeriodMs = 1000.0 / 70;
 constexpr int kProbeFrames = 30;
+constexpr int kPollsBeforeIdling = 1000;
 
 class RealPlatform : public Platform {
 public:
-    Uint32 ticks() override { return SDL_GetTicks(); }
-    void delay(Uint32 ms) override { SDL_Delay(ms); }
+    Uint32 ticks() override {
+        if (palettePolled_) presentPalette();
+        return SDL_GetTicks();
+    }
+    void delay(Uint32 ms) override {
+        if (paletteDirty_) presentPalette();
+        SDL_Delay(ms);
+    }
 
     SDL_Surface* attachDisplay(SDL_Surface* display) override {
         display_ = display;
+        keepWholePixels();
         char driver[32] = "";
         SDL_VideoDriverName(driver, sizeof driver);
         pace_ = std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
@@ -34,29 +43,50 @@ public:
 
     void updateRect(SDL_Surface* s, Sint32 x, Sint32 y, Uint32 w, Uint32 h) override {
         bool whole = x == 0 && y == 0 && (w == 0 || w >= Uint32(s->w)) && (h == 0 || h >= Uint32(s->h));
-        if (whole) paceFullFrame();
+        const bool withPalette = paletteDirty_ && (s == display_ || s == shadow_);
+        if (whole || withPalette) paceFullFrame();
         if (s == shadow_ && display_) {
+            if (withPalette) y = 0, h = 0;
             copyShadowRows(y, h == 0 ? kScreenHeight : h);
             s = display_;
         }
-        SDL_UpdateRect(s, x, y, w, h);
-        if (s == display_) paletteDirty_ = false;
+        if (withPalette) {
+            // Setting the display's physical colours shows the whole screen
+            // at once, new pixels and new colours together.
+            paletteDirty_ = palettePolled_ = false;
+            SDL_Palette* colours = (shadow_ ? shadow_ : display_)->format->palette;
+            SDL_SetPalette(display_, SDL_LOGPAL | SDL_PHYSPAL, colours->colors, 0, colours->ncolors);
+        } else {
+            SDL_UpdateRect(s, x, y, w, h);
+        }
+        presentedSincePoll_ = true;
     }
 
+    // A palette change waits for the drawing that follows it, so that both
+    // show in the same frame; only the logical colours change here.
     int setColors(SDL_Surface* s, SDL_Color* colours, int first, int count) override {
-        if (s == shadow_ && display_) {
-            SDL_SetColors(shadow_, colours, first, count);
-            s = display_;
-        }
-        int result = SDL_SetColors(s, colours, first, count);
-        if (s == display_) paletteDirty_ = true;
-        return result;
+        if (!display_ || (s != display_ && s != shadow_)) return SDL_SetColors(s, colours, first, count);
+        if (paletteDirty_) presentPalette();
+        paletteDirty_ = true;
+        palettePolled_ = false;
+        paletteSetAt_ = SDL_GetTicks();
+        return s == shadow_ ? SDL_SetColors(s, colours, first, count) : SDL_SetPalette(s, SDL_LOGPAL, colours, first, count);
     }
 
     int pollEvent(SDL_Event* e) override {
-        // A palette change shows at once, as on the era's hardware: present
-        // it when nothing else has by the next turn of the loop.
-        if (paletteDirty_ && display_) updateRect(shadow_ ? shadow_ : display_, 0, 0, 0, 0);
+        // With no drawing by the time the next frame is due, the palette
+        // change shows on its own.
+        if (paletteDirty_) {
+            palettePolled_ = true;
+            if (SDL_GetTicks() - paletteSetAt_ >= Uint32(kFramePeriodMs + 1)) presentPalette();
+        }
+        // A loop that only polls (a held picture) idles instead of spinning;
+        // a change of the song position is still seen within a millisecond.
+        // A frame drawn with a poll after each row is not slowed: it polls
+        // far fewer times between presents.
+        pollsSincePresent_ = presentedSincePoll_ ? 0 : std::min(pollsSincePresent_ + 1, kPollsBeforeIdling + 1);
+        if (pollsSincePresent_ > kPollsBeforeIdling) SDL_Delay(1);
+        presentedSincePoll_ = false;
         return SDL_PollEvent(e);
     }
 
@@ -65,6 +95,10 @@ public:
     unsigned int randomSeed() override { return unsigned(std::time(nullptr)); }
 
 private:
+    // A palette change that meets another one, a delay, or a poll and a look
+    // at the clock before any drawing: a frame of its own (the fades).
+    void presentPalette() { updateRect(shadow_ ? shadow_ : display_, 0, 0, 0, 0); }
+
     void copyShadowRows(Sint32 y, Uint32 h) {
         if (SDL_LockSurface(display_) < 0) return;
         for (Uint32 row = Uint32(std::max<Sint32>(y, 0)); row < Uint32(y) + h && row < Uint32(kScreenHeight); ++row)
@@ -95,6 +129,10 @@ private:
     SDL_Surface* shadow_ = nullptr;
     bool pace_ = false;
     bool paletteDirty_ = false;
+    bool palettePolled_ = false;
+    Uint32 paletteSetAt_ = 0;
+    bool presentedSincePoll_ = false;
+    int pollsSincePresent_ = 0;
     int probed_ = 0;
     Uint32 probeStart_ = 0;
     double nextFrameMs_ = 0;

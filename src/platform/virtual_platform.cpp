@@ -21,6 +21,9 @@ void VirtualPlatform::advance(uint64_t units) {
         now_ = std::min(target, (now_ / unitsPerFrame() + 1) * unitsPerFrame());
         renderSongToNow();
         if (onAdvance) onAdvance(now_);
+        // A whole frame has passed since a palette change with no drawing.
+        if (paletteDirty_ && !presenting_ && now_ % unitsPerFrame() == 0 && now_ - paletteSetAt_ >= unitsPerFrame())
+            show(display_, SDL_Rect{0, 0, 0, 0});
     }
 }
 
@@ -54,9 +57,15 @@ void VirtualPlatform::queueQuit(Uint32 atMs) {
     queueEvent(e, atMs);
 }
 
-Uint32 VirtualPlatform::ticks() { return Uint32(now_ / unitsPerMs()); }
+Uint32 VirtualPlatform::ticks() {
+    if (palettePolled_) presentPendingPalette();
+    return Uint32(now_ / unitsPerMs());
+}
 
-void VirtualPlatform::delay(Uint32 ms) { advance(uint64_t(ms) * unitsPerMs()); }
+void VirtualPlatform::delay(Uint32 ms) {
+    if (paletteDirty_) presentPendingPalette();
+    advance(uint64_t(ms) * unitsPerMs());
+}
 
 SDL_Surface* VirtualPlatform::attachDisplay(SDL_Surface* display) {
     display_ = display;
@@ -73,15 +82,18 @@ void VirtualPlatform::updateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32
 }
 
 int VirtualPlatform::setColors(SDL_Surface* surface, SDL_Color* colours, int first, int count) {
+    if (surface == display_ && paletteDirty_) presentPendingPalette();
     int result = SDL_SetColors(surface, colours, first, count);
-    if (surface == display_) paletteDirty_ = true;
+    if (surface == display_) {
+        paletteDirty_ = true;
+        paletteSetAt_ = now_;
+    }
     return result;
 }
 
 int VirtualPlatform::pollEvent(SDL_Event* event) {
     ++polls_;
-    // A palette set since the last present shows now, as one frame.
-    if (paletteDirty_ && display_) present(display_, SDL_Rect{0, 0, 0, 0});
+    if (paletteDirty_) palettePolled_ = true;
     if (!presentedSincePoll_) advance(pollStep_);
     presentedSincePoll_ = false;
     if (!events_.empty() && events_.front().first <= ticks()) {
@@ -93,22 +105,31 @@ int VirtualPlatform::pollEvent(SDL_Event* event) {
 }
 
 int VirtualPlatform::songOrder(FMUSIC_MODULE* song) {
-    if (script_) return script_(ticks()).first;
+    if (script_) return script_(Uint32(now_ / unitsPerMs())).first;
     renderSongToNow();
     return FMUSIC_GetOrder(song);
 }
 
 int VirtualPlatform::songRow(FMUSIC_MODULE* song) {
-    if (script_) return script_(ticks()).second;
+    if (script_) return script_(Uint32(now_ / unitsPerMs())).second;
     renderSongToNow();
     return FMUSIC_GetRow(song);
 }
 
+// A palette change with no drawing after it, as a frame of its own.
+void VirtualPlatform::presentPendingPalette() { present(display_, SDL_Rect{0, 0, 0, 0}); }
+
 void VirtualPlatform::present(SDL_Surface* screen, SDL_Rect area) {
     const uint64_t frame = unitsPerFrame();
+    presenting_ = true;
     advance((now_ / frame + 1) * frame - now_);
+    presenting_ = false;
+    show(screen, area);
+}
+
+void VirtualPlatform::show(SDL_Surface* screen, SDL_Rect area) {
     presentedSincePoll_ = true;
-    paletteDirty_ = false;
+    paletteDirty_ = palettePolled_ = false;
 
     int left = std::max<int>(area.x, 0), right = std::min<int>(area.x + area.w, kWidth);
     int top = std::max<int>(area.y, 0), bottom = std::min<int>(area.y + area.h, kHeight);
@@ -123,7 +144,7 @@ void VirtualPlatform::present(SDL_Surface* screen, SDL_Rect area) {
     CapturedFrame f;
     f.number = presents_++;
     f.timeUnits = now_;
-    f.ms = ticks();
+    f.ms = Uint32(now_ / unitsPerMs());
     f.pixels = displayed_;
     f.area = area;
     if (SDL_Palette* pal = screen->format->palette)

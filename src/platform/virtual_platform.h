@@ -7,6 +7,12 @@
 // with no present since the previous poll by a small fixed step, so that
 // loops that only poll still make progress. Time passes frame boundary by
 // frame boundary: a step never jumps over one.
+//
+// A palette change shows together with the drawing presented after it, if
+// that comes within a frame's time. Otherwise it shows on its own at the
+// first frame boundary a frame's time after it; so does a palette change
+// that is followed by another one, a delay, or a poll and a look at the
+// clock (a fade's passes), before anything is drawn: at the next boundary.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -80,6 +86,8 @@ public:
 
 private:
     void present(SDL_Surface* screen, SDL_Rect area);
+    void presentPendingPalette();
+    void show(SDL_Surface* screen, SDL_Rect area);
 
     int fps_;
     unsigned int seed_ = 1;
@@ -87,6 +95,9 @@ private:
     uint64_t pollStep_;
     bool presentedSincePoll_ = false;
     bool paletteDirty_ = false;
+    bool palettePolled_ = false;  // a poll has come since the pending palette change
+    uint64_t paletteSetAt_ = 0;
+    bool presenting_ = false;
     SDL_Surface* display_ = nullptr;
     uint64_t presents_ = 0, polls_ = 0;
     std::vector<Uint8> displayed_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "intro/intro.h"
+#include "platform/desktop_display.h"
 #include "platform/platform.h"
 #include "scenes/bouncer.h"
 #include "scenes/duck.h"
@@ -131,7 +132,7 @@ int showMain() {
     std::atexit(releaseShell);
     SDL_WM_SetCaption("Glimmerhorn - VeXOLaN", nullptr);
 
-    SDL_Surface* display = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 8, SDL_FULLSCREEN);
+    SDL_Surface* display = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 8, videoModeFlags());
     if (!display) failVideo("Unable to set the 320x200x8 video mode: %s\n");
     // Its first colours are shown at once, so its pixels must hold something.
     SDL_LockSurface(display);

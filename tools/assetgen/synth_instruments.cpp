@@ -129,11 +129,11 @@ Signal snare() {
     Noise noise(0x2468ACEu);
     Signal hiss(s.size());
     for (double& v : hiss) v = noise.next();
-    highPass(hiss, kRate, 1200.0);
+    highPass(hiss, kRate, 2000.0);
     for (size_t i = 0; i < s.size(); ++i) {
         double t = i / kRate;
         double body = (std::sin(2 * kPi * 185.0 * t) + 0.5 * std::sin(2 * kPi * 330.0 * t)) * std::exp(-t * 28.0);
-        s[i] = 0.7 * body + 0.9 * hiss[i] * std::exp(-t * 15.0);
+        s[i] = 0.6 * body + 1.1 * hiss[i] * std::exp(-t * 14.0);
     }
     fadeIn(s, 12);
     fadeOut(s, frames(0.03, kRate));
@@ -167,7 +167,7 @@ Signal bass() {
     Signal s = additive(kBassAttack + kBassLoop, kRate, f0, 10000.0, [&](int k, double t) {
         double f = k * f0, fc = cutoff(t), x = f / fc;
         double resonance = 1.0 + 1.2 * std::exp(-std::pow((f - fc) / (0.3 * fc), 2.0));
-        return resonance / (k * std::sqrt(1.0 + x * x * x * x)) + (k == 1 ? 0.6 : 0.0);
+        return resonance / (k * std::sqrt(1.0 + x * x * x * x)) + (k == 1 ? 0.2 : 0.0);
     });
     fadeIn(s, 24);
     return s;
@@ -187,7 +187,7 @@ Signal pad() {
     for (int o = 0; o < 4; ++o) {
         double f0 = cycles[o] * kRate / kPadLoop;
         for (int k = 1; k * f0 < 5000.0; ++k) {
-            double amp = levels[o] / (k * (1.0 + std::pow(k * f0 / 2200.0, 2.0)));
+            double amp = levels[o] / (k * (1.0 + std::pow(k * f0 / 3500.0, 2.0)));
             double step = 2.0 * kPi * k * f0 / kRate;
             for (int i = 0; i < kPadLoop; ++i) s[i] += amp * std::sin(step * i + k * offsets[o]);
         }
@@ -203,7 +203,7 @@ Signal lead() {
     Signal s(kLeadLoop, 0.0);
     const double f0 = kRate / kLeadPeriod, f1 = f0 * (kToneCycles + 1) / kToneCycles;
     for (int k = 1; k * f1 < 9000.0; ++k) {
-        double soften = 1.0 / (1.0 + std::pow(k * f0 / 3500.0, 2.0));
+        double soften = 1.0 / (1.0 + std::pow(k * f0 / 6000.0, 2.0));
         double pulse = std::sin(kPi * k * 0.3) / k * soften, saw = 0.45 / k * soften;
         for (int i = 0; i < kLeadLoop; ++i)
             s[i] += pulse * std::sin(2.0 * kPi * k * f0 * i / kRate) + saw * std::sin(2.0 * kPi * k * f1 * i / kRate);
@@ -214,7 +214,7 @@ Signal lead() {
 Signal pluck() {
     const double f0 = kRate / kLeadPeriod;
     Signal s = additive(frames(0.5, kRate), kRate, f0, 10000.0, [](int k, double t) {
-        return std::fabs(std::sin(kPi * k * 0.22)) / k * std::exp(-t * (5.0 + 2.2 * k));
+        return std::fabs(std::sin(kPi * k * 0.22)) / k * std::exp(-t * (5.0 + 1.2 * k));
     });
     fadeIn(s, 44);  // 2 ms: a soft pick rather than a click
     fadeOut(s, frames(0.03, kRate));
@@ -263,11 +263,11 @@ Signal zap() {
 
 std::vector<xm::Instrument> synthInstruments() {
     std::vector<xm::Instrument> all;
-    all.push_back(instrument("kick", kick(), kRate, kMiddleC, 64, 128));
-    all.push_back(instrument("snare", snare(), kRate, kMiddleC, 52, 128));
-    all.push_back(instrument("closed hat", cymbal(0.07, 60.0, 0x13579BDu), kRate, kMiddleC, 34, 150));
-    all.push_back(instrument("open hat", cymbal(0.35, 9.0, 0x2B3C4D5u), kRate, kMiddleC, 30, 110));
-    all.push_back(instrument("crash", cymbal(1.0, 3.5, 0x3C4D5E6u), kRate, kMiddleC, 30, 128));
+    all.push_back(instrument("kick", kick(), kRate, kMiddleC, 56, 128));
+    all.push_back(instrument("snare", snare(), kRate, kMiddleC, 52, 112));
+    all.push_back(instrument("closed hat", cymbal(0.09, 35.0, 0x13579BDu), kRate, kMiddleC, 64, 184));
+    all.push_back(instrument("open hat", cymbal(0.35, 9.0, 0x2B3C4D5u), kRate, kMiddleC, 50, 72));
+    all.push_back(instrument("crash", cymbal(1.0, 3.5, 0x3C4D5E6u), kRate, kMiddleC, 40, 150));
 
     xm::Instrument b = instrument("bass", bass(), kRate, kRate / kBassPeriod, 56, 128);
     loop(b, kBassAttack, kBassLoop);

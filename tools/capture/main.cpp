@@ -9,7 +9,9 @@
 #include <cstring>
 #include <string>
 
+#include "capture/installed_show.h"
 #include "capture/options.h"
+#include "capture/output_check.h"
 #include "capture/recorder.h"
 #include "capture/song_facts.h"
 #include "platform/virtual_platform.h"
@@ -47,6 +49,11 @@ int main(int argc, char** argv) {
         std::fputs(capture::usageText(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("glimmerhorn-capture %s\n", GLIMMERHORN_VERSION);
+        return 0;
+    }
+    if (options.assets.empty()) options.assets = capture::defaultShowFolder();
     if (!options.assets.empty()) {
         char folder[4096];
         if (!getcwd(folder, sizeof folder)) fail(std::string("cannot tell the working folder: ") + std::strerror(errno));
@@ -55,6 +62,7 @@ int main(int argc, char** argv) {
     }
     if (!options.assets.empty() && chdir(options.assets.c_str()) != 0)
         fail("cannot enter the asset folder " + options.assets + ": " + std::strerror(errno));
+    if (!capture::checkOutputs(options, error)) fail(error);
     capture::SongFacts facts;
     if (!capture::readSongFacts("intro.xm", options.startOrder, options.stopOrder, facts, error)) fail(error);
 
@@ -72,5 +80,6 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, interrupt);
 
     showMain();
+    capture::playOutToWrap();
     return capture::finishRecording() ? 0 : 1;
 }

@@ -2,8 +2,13 @@
 
 #include "capture/picture_scaler.h"
 
+#include <array>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -21,6 +26,10 @@ constexpr int kWidth = 320, kHeight = 200;
 constexpr int kSampleRate = 44100;
 // The 4:3 picture: pixels 1.2 times taller than wide, shown at 1440x1080.
 constexpr int kMonitorWidth = 1440, kMonitorHeight = 1080;
+// Square pixels at 1080 lines: 5.4 times 320x200.
+constexpr int kSquareWidth = 1728, kSquareHeight = 1080;
+// Frames waiting for the writer thread; enough to ride out a slow frame.
+constexpr size_t kQueueLimit = 16;
 
 AVFormatContext* container = nullptr;
 AVCodecContext* video = nullptr;
@@ -100,6 +109,7 @@ bool openVideo(const MovieSettings& s, std::string& error) {
     video->framerate = AVRational{s.fps, 1};
     video->sample_aspect_ratio = AVRational{1, 1};
     video->gop_size = 10 * s.fps;
+    video->thread_count = 0;  // x264 picks its number of threads for the machine
     video->color_range = AVCOL_RANGE_MPEG;
     video->colorspace = AVCOL_SPC_BT709;
     video->color_primaries = AVCOL_PRI_BT709;
@@ -109,7 +119,7 @@ bool openVideo(const MovieSettings& s, std::string& error) {
     if (std::strcmp(codec->name, "libx264") == 0) {
         av_dict_set(&settings, "preset", s.preset.c_str(), 0);
         av_dict_set(&settings, "tune", "animation", 0);
-        av_dict_set(&settings, "crf", "18", 0);
+        av_dict_set(&settings, "crf", std::to_string(s.crf).c_str(), 0);
     }
     int result = avcodec_open2(video, codec, &settings);
     av_dict_free(&settings);
@@ -175,7 +185,10 @@ bool encodePendingSound(int count) {
 }  // namespace
 
 void movieFrameSize(const MovieSettings& s, int& width, int& height) {
-    if (s.aspect == Aspect::Square) {
+    if (s.aspect == Aspect::Square && s.scale == 0) {
+        width = kSquareWidth;
+        height = kSquareHeight;
+    } else if (s.aspect == Aspect::Square) {
         width = kWidth * s.scale;
         height = kHeight * s.scale;
     } else {
@@ -214,28 +227,112 @@ bool openMovie(const std::string& path, const MovieSettings& s, std::string& err
 
 bool movieOpen() { return container != nullptr; }
 
-bool writeMovieFrame(const Uint8* pixels, const SDL_Color* palette, bool sameAsPrevious) {
-    if (!sameAsPrevious || videoFrames == 0) {
+namespace {
+
+// One piece of work for the writer thread: a video frame or a run of sound.
+struct Job {
+    bool isFrame = false;
+    bool sameAsPrevious = false;
+    std::vector<Uint8> pixels;
+    std::array<SDL_Color, 256> palette{};
+    std::vector<int16_t> samples;
+};
+
+std::mutex queueLock;
+std::condition_variable queueChanged;
+std::deque<Job> jobs;
+bool noMoreJobs = false;
+bool writerFailed = false;
+std::thread writer;
+
+bool encodeFrame(const Job& job) {
+    if (!job.sameAsPrevious || videoFrames == 0) {
         if (av_frame_make_writable(picture) < 0) return false;
-        scaleFrame(pixels, palette, picture->data, picture->linesize);
+        scaleFrame(job.pixels.data(), job.palette.data(), picture->data, picture->linesize);
     }
     picture->pts = videoFrames++;
     return encode(video, videoStream, picture);
 }
 
-bool writeMovieSound(const int16_t* samples, size_t frames) {
-    for (size_t i = 0; i < frames; ++i) {
-        pendingLeft.push_back(float(samples[2 * i]) / 32768.0f);
-        pendingRight.push_back(float(samples[2 * i + 1]) / 32768.0f);
+bool encodeSound(const std::vector<int16_t>& samples) {
+    for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+        pendingLeft.push_back(float(samples[i]) / 32768.0f);
+        pendingRight.push_back(float(samples[i + 1]) / 32768.0f);
     }
     while (pendingLeft.size() >= size_t(audio->frame_size))
         if (!encodePendingSound(audio->frame_size)) return false;
     return true;
 }
 
+void writeJobs() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(queueLock);
+            queueChanged.wait(lock, [] { return !jobs.empty() || noMoreJobs; });
+            if (jobs.empty()) return;
+            job = std::move(jobs.front());
+            jobs.pop_front();
+        }
+        queueChanged.notify_all();
+        const bool ok = job.isFrame ? encodeFrame(job) : encodeSound(job.samples);
+        if (!ok) {
+            std::lock_guard lock(queueLock);
+            writerFailed = true;
+            jobs.clear();
+            noMoreJobs = true;
+            queueChanged.notify_all();
+            return;
+        }
+    }
+}
+
+bool handOver(Job&& job) {
+    std::unique_lock lock(queueLock);
+    if (!writer.joinable()) {
+        noMoreJobs = writerFailed = false;
+        writer = std::thread(writeJobs);
+    }
+    queueChanged.wait(lock, [] { return jobs.size() < kQueueLimit || noMoreJobs; });
+    if (writerFailed) return false;
+    jobs.push_back(std::move(job));
+    queueChanged.notify_all();
+    return true;
+}
+
+// Lets the writer finish what it has; true if all of it was written.
+bool stopWriter() {
+    {
+        std::lock_guard lock(queueLock);
+        noMoreJobs = true;
+    }
+    queueChanged.notify_all();
+    if (writer.joinable()) writer.join();
+    return !writerFailed;
+}
+
+}  // namespace
+
+bool writeMovieFrame(const Uint8* pixels, const SDL_Color* palette, bool sameAsPrevious) {
+    Job job;
+    job.isFrame = true;
+    job.sameAsPrevious = sameAsPrevious;
+    if (!sameAsPrevious) {
+        job.pixels.assign(pixels, pixels + kWidth * kHeight);
+        std::copy(palette, palette + 256, job.palette.begin());
+    }
+    return handOver(std::move(job));
+}
+
+bool writeMovieSound(const int16_t* samples, size_t frames) {
+    Job job;
+    job.samples.assign(samples, samples + 2 * frames);
+    return handOver(std::move(job));
+}
+
 bool closeMovie() {
-    bool ok = true;
-    if (!pendingLeft.empty()) ok = encodePendingSound(int(pendingLeft.size()));
+    bool ok = stopWriter();
+    if (ok && !pendingLeft.empty()) ok = encodePendingSound(int(pendingLeft.size()));
     ok = encode(video, videoStream, nullptr) && ok;
     ok = encode(audio, audioStream, nullptr) && ok;
     ok = av_write_trailer(container) == 0 && ok;
@@ -245,6 +342,7 @@ bool closeMovie() {
 }
 
 void discardMovie() {
+    stopWriter();
     freeAll();
     std::remove(outputPath.c_str());
 }

@@ -25,20 +25,23 @@ bool parseNumber(const std::string& text, long min, long max, long& value) {
 }  // namespace
 
 const char* usageText() {
-    return "usage: glimmerhorn-capture [options] OUTPUT.mp4|OUTPUT.mkv\n"
+    static const std::string text = std::string() + "usage: glimmerhorn-capture [options] OUTPUT.mp4|OUTPUT.mkv\n"
            "Runs the show with simulated time and writes what a viewer sees and hears.\n"
            "  --assets DIR       run in DIR (default: the working directory)\n"
            "  --fps N            video frames per second (default 60)\n"
-           "  --aspect 4:3       the 4:3 monitor, 1440x1080 (default)\n"
-           "  --aspect square    square pixels, N times 320x200 (see --scale)\n"
-           "  --scale N          pixel size for --aspect square (default 4)\n"
+           "  --aspect square    square pixels as the show displays them, 1728x1080 (default)\n"
+           "  --aspect 4:3       the era's 4:3 monitor with tall pixels, 1440x1080\n"
+           "  --scale N          square pixels of exactly N x N, N times 320x200\n"
+           "  --crf N            constant quality, 0 (lossless) to 51; lower is larger (default " + std::to_string(kDefaultCrf) + ")\n"
            "  --preset NAME      libx264 preset, ultrafast (default, fastest) to veryslow (smallest)\n"
            "  --seed N           random seed (default 1)\n"
            "  --start-order N    start the song at order N\n"
            "  --stop-order N     stop once the song reaches order N\n"
            "  --frames DIR       also write every frame as a paletted PNG\n"
            "  --wav FILE         also write the sound as a WAV file\n"
-           "  --log FILE         one line per frame: frame, ms, order, row, scene\n";
+           "  --log FILE         one line per frame: frame, ms, order, row, scene\n"
+           "  --version          print the version\n";
+    return text.c_str();
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -49,8 +52,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         bool given = false;
     };
     Numeric fps{"--fps", 1, 1000}, scale{"--scale", 1, 16}, seed{"--seed", 0, UINT_MAX},
-        start{"--start-order", 0, 255}, stop{"--stop-order", 1, 256};
-    Numeric* numerics[] = {&fps, &scale, &seed, &start, &stop};
+        start{"--start-order", 0, 255}, stop{"--stop-order", 1, 256}, crf{"--crf", 0, 51};
+    Numeric* numerics[] = {&fps, &scale, &seed, &start, &stop, &crf};
     struct Text {
         const char* name;
         std::string* target;
@@ -63,6 +66,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             o.help = true;
+            return true;
+        }
+        if (arg == "--version") {
+            o.version = true;
             return true;
         }
         if (arg.rfind("--", 0) != 0 || arg == "--") {
@@ -109,10 +116,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     if (o.output.empty()) return error = "no output file given", false;
     if (!endsWith(o.output, ".mp4") && !endsWith(o.output, ".mkv"))
         return error = "the output file must end in .mp4 or .mkv: " + o.output, false;
-    if (aspect.empty() || aspect == "4:3")
-        o.aspect = Aspect::FourThree;
-    else if (aspect == "square")
+    if (aspect.empty() || aspect == "square")
         o.aspect = Aspect::Square;
+    else if (aspect == "4:3")
+        o.aspect = Aspect::FourThree;
     else
         return error = "--aspect must be 4:3 or square, not '" + aspect + "'", false;
     static const std::string presets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
@@ -124,6 +131,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     if (scale.given && o.aspect != Aspect::Square) return error = "--scale needs --aspect square", false;
     if (fps.given) o.fps = int(fps.value);
     if (scale.given) o.scale = int(scale.value);
+    if (crf.given) o.crf = int(crf.value);
     if (seed.given) o.seed = unsigned(seed.value);
     if (start.given) o.startOrder = int(start.value);
     if (stop.given) o.stopOrder = int(stop.value);

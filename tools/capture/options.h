@@ -6,13 +6,19 @@ namespace capture {
 
 enum class Aspect { FourThree, Square };
 
+// Measured on still pictures (the end picture, the picture pair) against a
+// lossless encoding: the highest value that keeps the luma within 50 dB
+// PSNR, where the scaled pixels' edges stay sharp.
+constexpr int kDefaultCrf = 23;
+
 struct Options {
     std::string output;        // .mp4 or .mkv
     std::string assets;        // folder to run in; empty: the working directory
     int fps = 60;
-    Aspect aspect = Aspect::FourThree;
-    int scale = 4;             // pixel size for the square aspect
+    Aspect aspect = Aspect::Square;
+    int scale = 0;             // pixel size for the square aspect; 0: 1728x1080
     std::string preset = "ultrafast";  // libx264 preset: speed against size
+    int crf = kDefaultCrf;     // libx264 constant quality: lower is better and larger
     unsigned int seed = 1;
     int startOrder = 0;
     int stopOrder = -1;        // -1: run to the show's own end
@@ -20,6 +26,7 @@ struct Options {
     std::string wavFile;
     std::string logFile;
     bool help = false;
+    bool version = false;
 };
 
 // Fills `options` from argv; on a bad command line returns false with one

@@ -70,10 +70,14 @@ void endProgress(uint64_t framesWritten, int fps, const char* failedOutput) {
     const double wall = secondsSince(startedAt), shown = double(framesWritten) / fps;
     struct stat info {};
     const double kilobytes = stat(options.output.c_str(), &info) == 0 ? double(info.st_size) / 1e3 : 0;
-    std::fprintf(stderr, "glimmerhorn-capture: wrote %s: %llu frames, %s.%03d of show in %.1f s (%.2fx real time), %.*f %s\n",
+    const double perMinute = kilobytes / 1e3 * 60 / std::max(shown, 0.001);
+    std::fprintf(stderr,
+                 "glimmerhorn-capture: wrote %s: %llu frames, %s.%03d of show in %.1f s (%.2fx real time), %.*f %s, "
+                 "%.1f MB per minute\n",
                  options.output.c_str(), static_cast<unsigned long long>(framesWritten), clockText(shown).c_str(),
                  int((shown - double(long(shown))) * 1000), wall, shown / std::max(wall, 0.001),
-                 kilobytes >= 1000 ? 1 : 0, kilobytes >= 1000 ? kilobytes / 1e3 : kilobytes, kilobytes >= 1000 ? "MB" : "kB");
+                 kilobytes >= 1000 ? 1 : 0, kilobytes >= 1000 ? kilobytes / 1e3 : kilobytes, kilobytes >= 1000 ? "MB" : "kB",
+                 perMinute);
 }
 
 }  // namespace capture

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +30,13 @@ struct Moment {
 
 VirtualPlatform* platform = nullptr;
 Options options;
+SongFacts facts;
 bool recording = false;
+
+// The song's wrap, in samples from the start; the movie ends there.
+uint64_t wrapAt = UINT64_MAX;
+bool wrapKnown = false, wrapped = false;
+uint64_t graceEnd = 0;
 
 // The display as last presented, and whether it differs from the last frame written.
 std::vector<Uint8> shownPixels(320 * 200, 0);
@@ -71,9 +79,27 @@ void presented(const CapturedFrame& frame) {
 
 uint64_t sampleAtFrame(uint64_t n) { return n * platform->unitsPerFrame() / platform->unitsPerSampleFrame(); }
 
+// The wrap is counted on another thread; it is waited for only when the
+// song's estimated length is nearly played.
+void learnWrap(uint64_t firstSample) {
+    if (wrapKnown || !facts.wrapSample.valid()) return;
+    const double estimate = (facts.endSeconds - facts.startSeconds - 2.0) * 44100;
+    if (facts.wrapSample.wait_for(std::chrono::seconds(0)) != std::future_status::ready && double(firstSample) < estimate)
+        return;
+    wrapKnown = true;
+    if (uint64_t count = facts.wrapSample.get()) wrapAt = count;
+}
+
 void writeFrame() {
     const uint64_t n = nextFrame;
-    const size_t samples = size_t(sampleAtFrame(n + 1) - sampleAtFrame(n));
+    learnWrap(sampleAtFrame(n));
+    if (sampleAtFrame(n) >= wrapAt) {
+        wrapped = true;
+        return;
+    }
+    const uint64_t end = std::min(sampleAtFrame(n + 1), wrapAt);
+    if (end == wrapAt) wrapped = true;
+    const size_t samples = size_t(end - sampleAtFrame(n));
     if (sound.size() < 2 * samples) sound.resize(2 * samples, 0);
     soundConsumed += samples;
 
@@ -104,10 +130,29 @@ Moment momentNow() {
     return m;
 }
 
+// After the wrap the show should end at its next look at the order; if it
+// has not within a second, it will not.
+void watchAfterWrap(uint64_t now) {
+    if (now < graceEnd) return;
+    int order = -1, row = 0;
+    songPosition(order, row);
+    std::fprintf(stderr,
+                 "glimmerhorn-capture: the song wrapped round to order %d but the show did not end; the movie ends at "
+                 "the wrap\n",
+                 order);
+    std::exit(1);
+}
+
 void timePassed(uint64_t now) {
     const uint64_t frame = platform->unitsPerFrame();
     if (now % frame != 0) return;
-    while ((nextFrame + 1) * frame <= now) writeFrame();
+    while ((nextFrame + 1) * frame <= now && !wrapped) writeFrame();
+    if (wrapped) {
+        if (!finishRecording()) std::exit(1);
+        graceEnd = now + platform->unitsPerSecond();
+        platform->onAdvance = watchAfterWrap;
+        return;
+    }
     nextFrameMoment = momentNow();
     showProgress(nextFrameMoment.order, nextFrame);
     if (interrupted) {
@@ -139,11 +184,12 @@ bool openSideFiles(std::string& error) {
 
 }  // namespace
 
-bool startRecording(VirtualPlatform& vp, const Options& o, const SongFacts& facts, std::string& error) {
+bool startRecording(VirtualPlatform& vp, const Options& o, const SongFacts& f, std::string& error) {
     platform = &vp;
     options = o;
+    facts = f;
     nextFrameMoment.order = o.startOrder;
-    MovieSettings settings{o.fps, o.aspect, o.scale, o.preset};
+    MovieSettings settings{o.fps, o.aspect, o.scale, o.preset, o.crf};
     if (!openSideFiles(error) || !openMovie(o.output, settings, error)) return false;
     recording = true;
     vp.keepFrames = false;
@@ -157,6 +203,19 @@ bool startRecording(VirtualPlatform& vp, const Options& o, const SongFacts& fact
 }
 
 void interruptRecording() { interrupted = 1; }
+
+void playOutToWrap() {
+    if (!recording || !facts.wrapSample.valid()) return;
+    if (!wrapKnown) {
+        wrapKnown = true;
+        if (uint64_t count = facts.wrapSample.get()) wrapAt = count;
+    }
+    if (wrapAt == UINT64_MAX) return;
+    // Up to the boundary after the wrap: time passing writes the frames.
+    const uint64_t frame = platform->unitsPerFrame();
+    const uint64_t target = (wrapAt * platform->unitsPerSampleFrame() + frame - 1) / frame * frame;
+    if (target > platform->now()) platform->advance(target - platform->now());
+}
 
 bool finishRecording() {
     if (!recording) return true;

@@ -23,6 +23,9 @@ bool startRecording(VirtualPlatform& vp, const Options& options, const SongFacts
 // Asks the recorder to stop at the next frame boundary, completing the
 // files, and to exit with status 130. Safe in a signal handler.
 void interruptRecording();
+// After the show has ended by itself: the song plays on, under the last
+// picture, up to its wrap, where the movie ends.
+void playOutToWrap();
 // Completes every file and prints the summary; true if all was written.
 // Safe to call more than once: only the first call does anything.
 bool finishRecording();

@@ -2,11 +2,34 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <libopenmpt/libopenmpt.hpp>
 #include <sstream>
 #include <vector>
 
 namespace capture {
+
+namespace {
+
+// Only the timing matters here, so the cheapest mixing does.
+uint64_t countToWrap(std::vector<char> bytes, int startOrder) {
+    std::ostringstream quiet;
+    std::unique_ptr<openmpt::module> song;
+    try {
+        song = std::make_unique<openmpt::module>(bytes, quiet);
+    } catch (const std::exception&) {
+        return 0;
+    }
+    song->set_repeat_count(0);
+    song->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 1);
+    song->set_position_order_row(startOrder, 0);
+    std::vector<int16_t> scratch(8192);
+    uint64_t total = 0;
+    while (size_t n = song->read(44100, scratch.size(), scratch.data())) total += n;
+    return total;
+}
+
+}  // namespace
 
 bool readSongFacts(const std::string& path, int startOrder, int stopOrder, SongFacts& facts, std::string& error) {
     std::ifstream file(path, std::ios::binary);
@@ -15,6 +38,7 @@ bool readSongFacts(const std::string& path, int startOrder, int stopOrder, SongF
     try {
         std::ostringstream quiet;
         openmpt::module song(bytes, quiet);
+
         facts.orderCount = song.get_num_orders();
         const int last = facts.orderCount - 1;
         if (startOrder > last)
@@ -28,6 +52,7 @@ bool readSongFacts(const std::string& path, int startOrder, int stopOrder, SongF
         facts.endSeconds = song.get_duration_seconds();
         if (stopOrder >= 0) facts.endSeconds = song.set_position_order_row(stopOrder, 0);
         facts.startSeconds = song.set_position_order_row(startOrder, 0);
+        facts.wrapSample = std::async(std::launch::async, countToWrap, bytes, startOrder).share();
     } catch (const std::exception& e) {
         return error = "cannot read the song " + path + ": " + e.what(), false;
     }

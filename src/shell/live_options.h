@@ -1,0 +1,17 @@
+// The live program's command line. Without arguments the show runs as
+// always: full screen, from the song's start.
+#pragma once
+#include <string>
+
+struct LiveOptions {
+    bool help = false;
+    bool version = false;
+    bool window = false;
+    int scale = 0;        // window pixel size (implies window); 0: the largest that fits
+    int startOrder = 0;
+};
+
+// Fills `options` from argv; on a bad command line returns false with one
+// line (no line break) in `error`.
+bool parseLiveOptions(int argc, char** argv, LiveOptions& options, std::string& error);
+const char* liveUsageText();

@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ make cmake pkg-config
-          libsdl1.2-compat-dev libopenmpt-dev libfreetype-dev fonts-dejavu-core
-          libgtest-dev libbenchmark-dev
+          libsdl1.2-compat-dev libopenmpt-dev libx11-dev libfreetype-dev fonts-dejavu-core
+          libgtest-dev libbenchmark-dev clang libclang-rt-dev
           libavformat-dev libavcodec-dev libavutil-dev libpng-dev
           dpkg-dev lintian xvfb openbox)
 missing=()

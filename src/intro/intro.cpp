@@ -4,6 +4,7 @@
 
 #include "intro/intro_internal.h"
 #include "shell/music_clock.h"
+#include "shell/picture_file.h"
 #include "shell/release_trace.h"
 #include "shell/screen.h"
 
@@ -20,15 +21,21 @@ namespace {
 struct PictureFile {
     SDL_Surface** handle;
     const char* name;
+    PictureNeeds needs = kAnyPicture;
 };
+
+// The wipes read rows 0 to 2 of a 320-pixel divider; the logos are drawn
+// whole and the fades read all 256 of their colours.
+constexpr PictureNeeds kDivider{kScreenWidth, 3, kScreenWidth, kMaxPictureSide};
+constexpr PictureNeeds kLogo = exactSize(kScreenWidth, kScreenHeight, true);
 
 // In load order, which is also the release order.
 const PictureFile pictureFiles[] = {
     {&shipPicture, "ship.bmp"},
-    {&dividerPicture, "introdiv.bmp"},
-    {&logoPictures[0], "vex00000.bmp"},
-    {&logoPictures[1], "vex00001.bmp"},
-    {&logoPictures[2], "vex00002.bmp"},
+    {&dividerPicture, "introdiv.bmp", kDivider},
+    {&logoPictures[0], "vex00000.bmp", kLogo},
+    {&logoPictures[1], "vex00001.bmp", kLogo},
+    {&logoPictures[2], "vex00002.bmp", kLogo},
     {&portraitPicture, "dobix.bmp"},
     {&crewPictures[0], "oln00000.bmp"},
     {&crewPictures[1], "oln00001.bmp"},
@@ -50,7 +57,7 @@ using namespace intro;
 int initIntro() {
     std::atexit(releaseIntro);
     for (const PictureFile& file : pictureFiles) {
-        *file.handle = loadPicture(file.name);
+        *file.handle = loadPicture(file.name, file.needs);
         if (!*file.handle) return -1;
         if (file.handle == &shipPicture) SDL_SetColorKey(shipPicture, SDL_SRCCOLORKEY, kTransparentIndex);
     }

@@ -1,5 +1,6 @@
 #include "scenes/greetings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,13 +36,26 @@ constexpr Uint32 kFrameDelayMs = 80;
 
 int frameIndex = 0;
 
-// Reads exactly `size` bytes of the named file into `into`.
+// Reads the named file, which must be exactly `size` bytes, into `into`; if
+// it cannot, the SDL error says why.
 bool readWhole(const char* name, void* into, size_t size) {
     std::FILE* file = std::fopen(name, "rb");
-    if (!file) return false;
-    bool complete = std::fread(into, size, 1, file) == 1;
+    if (!file) {
+        SDL_SetError("Couldn't open %s: %s", name, std::strerror(errno));
+        return false;
+    }
+    size_t got = std::fread(into, 1, size, file);
+    bool failed = std::ferror(file);
+    int readError = errno;
+    bool longer = !failed && got == size && std::fgetc(file) != EOF;
     std::fclose(file);
-    return complete;
+    if (failed)
+        SDL_SetError("%s: cannot read it: %s", name, std::strerror(readError));
+    else if (got != size)
+        SDL_SetError("%s: %zu bytes, not %zu", name, got, size);
+    else if (longer)
+        SDL_SetError("%s: more than %zu bytes", name, size);
+    return !failed && got == size && !longer;
 }
 
 // The tint follows the animation: component arithmetic wraps like a byte.
@@ -75,10 +89,9 @@ void showGreeting(int index) {
 
 using namespace greetings;
 
-int initPlayani() {
-    std::atexit(releasePlayani);
+int greetings::loadAnimation() {
     animFrames = static_cast<Uint8*>(std::malloc(kAnimBytes));
-    if (!animFrames) return -1;
+    if (!animFrames) return SDL_OutOfMemory(), -1;
     if (!readWhole("ani.dat", animFrames, kAnimBytes)) return -1;
     Uint8 rgb[kPaletteBytes];
     if (!readWhole("ani.pal", rgb, kPaletteBytes)) return -1;
@@ -87,6 +100,12 @@ int initPlayani() {
         animPalette[i].g = rgb[3 * i + 1];
         animPalette[i].b = rgb[3 * i + 2];
     }
+    return 0;
+}
+
+int initPlayani() {
+    std::atexit(releasePlayani);
+    if (loadAnimation() < 0) return -1;
     for (SDL_Surface*& strip : greetStrips) strip = nullptr;
     for (int i = 0; i < kGreetCount; ++i) {
         greetStrips[i] = renderTextStrip(greetLines[i]);

@@ -16,6 +16,9 @@ extern SDL_Color animPalette[256];    // ani.pal
 extern const char* const greetLines[kGreetCount];
 extern SDL_Surface* greetStrips[kGreetCount];
 
+// The part of initPlayani that reads "ani.dat" and "ani.pal", each of which
+// must be exactly its size; 0, or -1 with the SDL error naming the file.
+int loadAnimation();
 // Whether the animation plays on this row (9-15, 25-31, 41-47, 57-63);
 // every other row shows a greeting.
 bool inAnimationWindow(int row);

@@ -7,6 +7,7 @@
 #include "scenes/mosaic_internal.h"
 #include "shell/music_clock.h"
 #include "shell/release_trace.h"
+#include "shell/picture_file.h"
 #include "shell/screen.h"
 
 namespace mosaic {
@@ -26,7 +27,7 @@ using namespace mosaic;
 
 int initPix() {
     std::atexit(releasePix);
-    mosaicPicture = loadPicture("pelmo.bmp");
+    mosaicPicture = loadPicture("pelmo.bmp", exactSize(kScreenWidth, kScreenHeight));
     return mosaicPicture ? 0 : -1;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "scenes/starfield_internal.h"
 #include "shell/music_clock.h"
+#include "shell/picture_file.h"
 #include "shell/random.h"
 #include "shell/release_trace.h"
 #include "shell/screen.h"
@@ -62,6 +63,9 @@ constexpr double kSineAngleSpeed = 0.3490658503988659;  // pi / 9 radians per se
 // The third scroller's path leads the second's by 90 radians (not degrees).
 constexpr double kThirdScrollerLead = 90.0;
 
+// Three rows of 19 glyph cells.
+constexpr PictureNeeds kFontNeeds{kGlyphsPerRow * kGlyphWidth, 3 * kGlyphHeight, kMaxPictureSide, kMaxPictureSide};
+
 void patchFontPalette() {
     SDL_Palette* palette = fontPicture->format->palette;
     if (!palette) return;
@@ -87,7 +91,7 @@ using namespace starfield;
 
 int initScroller() {
     std::atexit(releaseScroller);
-    fontPicture = loadPicture("font.bmp");
+    fontPicture = loadPicture("font.bmp", kFontNeeds);
     if (!fontPicture) return -1;
     patchFontPalette();
 

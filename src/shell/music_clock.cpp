@@ -1,5 +1,6 @@
 #include "shell/music_clock.h"
 
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/platform.h"
@@ -34,7 +35,14 @@ bool songPosition(int& order, int& row) {
     return true;
 }
 
+namespace {
+volatile std::sig_atomic_t quitRequested = 0;
+}
+
+void requestQuit() { quitRequested = 1; }
+
 void pumpEvents() {
+    if (quitRequested) std::exit(0);
     SDL_Event event;
     if (!pollEvent(&event)) return;
     Uint8 type = event.type;

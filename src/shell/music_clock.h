@@ -16,8 +16,10 @@ int currentRow();
 // untouched, before the song is started.
 bool songPosition(int& order, int& row);
 
-// Takes at most one pending event; Escape, q or a window close end the
-// process with status 0.
+// Takes at most one pending event; Escape, q, a window close or a quit
+// request end the process with status 0.
 void pumpEvents();
+// Safe in a signal handler: the next pumpEvents ends the process as a quit.
+void requestQuit();
 // Pumps events until the song has reached order n.
 void waitForOrder(int n);

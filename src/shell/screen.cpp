@@ -14,8 +14,6 @@ void freeSurface(SDL_Surface*& surface) {
     surface = nullptr;
 }
 
-SDL_Surface* loadPicture(const char* fileName) { return SDL_LoadBMP_RW(SDL_RWFromFile(fileName, "rb"), 1); }
-
 void applyPicturePalette(SDL_Surface* picture) {
     SDL_Palette* palette = picture->format->palette;
     if (!palette || !Screen->format->palette) return;

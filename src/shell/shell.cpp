@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "intro/intro.h"
@@ -133,7 +134,12 @@ int showMain() {
 
     SDL_Surface* display = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 8, videoModeFlags());
     if (!display) failVideo("Unable to set the 320x200x8 video mode: %s\n");
+    // Its first colours are shown at once, so its pixels must hold something.
+    SDL_LockSurface(display);
+    std::memset(display->pixels, 0, size_t(display->pitch) * size_t(display->h));
+    SDL_UnlockSurface(display);
     Screen = platform().attachDisplay(display);
+    fillScreen(Screen, 0, 0);
 
     endPicture = loadPicture("endansi.bmp");
     if (!endPicture) failVideo("could not load endansi.bmp: %s\n");

@@ -189,16 +189,20 @@ bool wavHasSound(const std::string& path) {
     return false;
 }
 
-// Sample frames from the start order up to the song's wrap, played once.
+// Sample frames from the start order up to the song's wrap: the frames
+// rendered before the first one at which the order has dropped.
 long framesToWrap(const std::string& songPath, int startOrder) {
     const std::string bytes = slurp(songPath);
     std::ostringstream quiet;
     openmpt::module song(bytes.data(), bytes.size(), quiet);
     song.set_repeat_count(0);
     song.set_position_order_row(startOrder, 0);
-    std::vector<int16_t> scratch(4096);
+    int16_t frame[2];
     long total = 0;
-    while (size_t n = song.read(44100, scratch.size(), scratch.data())) total += long(n);
+    for (int order = startOrder; song.read(44100, 1, frame) == 1; ++total) {
+        if (song.get_current_order() < order) break;
+        order = song.get_current_order();
+    }
     return total;
 }
 
@@ -267,6 +271,12 @@ TEST(CaptureTest, StartNearTheEndRunsToTheShowsOwnExit) {
     EXPECT_EQ(wrapped[-1].row, rowsOf(last) - 1);
     EXPECT_LE(log.end() - wrapped, 3) << "the reported order may drop a little before the sound wraps";
     EXPECT_EQ(log.back().scene, "showMain");
+    // The song fades out before it wraps: its last 10 ms are silent, with
+    // nothing of the restarted song.
+    const std::string wav = slurp(dir.file("run.wav"));
+    const size_t tail = 441 * 4;
+    ASSERT_GT(wav.size(), 44 + tail);
+    EXPECT_EQ(wav.find_first_not_of('\0', wav.size() - tail), std::string::npos);
 
     // The last frame is the end picture, index for index, with its palette.
     char name[32];

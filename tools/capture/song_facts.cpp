@@ -11,22 +11,47 @@ namespace capture {
 
 namespace {
 
-// Only the timing matters here, so the cheapest mixing does.
-uint64_t countToWrap(std::vector<char> bytes, int startOrder) {
+std::unique_ptr<openmpt::module> openAt(const std::vector<char>& bytes, int startOrder) {
     std::ostringstream quiet;
-    std::unique_ptr<openmpt::module> song;
+    auto song = std::make_unique<openmpt::module>(bytes, quiet);
+    song->set_repeat_count(0);
+    // Only the timing matters here, so the cheapest mixing does.
+    song->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 1);
+    song->set_position_order_row(startOrder, 0);
+    return song;
+}
+
+// Renders `frames` frames; false once the order has dropped below the one
+// before (the song wrapped round) or the song has ended.
+bool renderOn(openmpt::module& song, size_t frames, int& order, std::vector<int16_t>& scratch) {
+    const size_t got = song.read(44100, frames, scratch.data());
+    const int now = song.get_current_order();
+    const bool wrapped = now < order;
+    order = now;
+    return got == frames && !wrapped;
+}
+
+// Sample frames from the start order to the song's wrap: up to the first
+// sample of the row it wraps to. The player's own end of the song lies
+// later, inside that row, so it is not used.
+uint64_t countToWrap(std::vector<char> bytes, int startOrder) {
+    constexpr size_t kChunk = 256;
+    std::vector<int16_t> scratch(2 * kChunk);
     try {
-        song = std::make_unique<openmpt::module>(bytes, quiet);
+        // A coarse pass finds the chunk of the wrap, a second one the sample.
+        auto song = openAt(bytes, startOrder);
+        int order = song->get_current_order();
+        uint64_t before = 0;
+        while (renderOn(*song, kChunk, order, scratch)) before += kChunk;
+        song = openAt(bytes, startOrder);
+        order = song->get_current_order();
+        for (uint64_t done = 0; done < before; done += kChunk) renderOn(*song, kChunk, order, scratch);
+        uint64_t total = before;
+        while (renderOn(*song, 1, order, scratch)) ++total;
+        return total;
     } catch (const std::exception&) {
         return 0;
     }
-    song->set_repeat_count(0);
-    song->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 1);
-    song->set_position_order_row(startOrder, 0);
-    std::vector<int16_t> scratch(8192);
-    uint64_t total = 0;
-    while (size_t n = song->read(44100, scratch.size(), scratch.data())) total += n;
-    return total;
 }
 
 }  // namespace

@@ -24,9 +24,7 @@ bool isSet(const char* name) {
 }
 
 bool displayAvailable() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && *driver) return true;
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    return isSet("SDL_VIDEODRIVER") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}

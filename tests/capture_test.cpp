@@ -26,6 +26,7 @@ extern "C" {
 #include <libopenmpt/libopenmpt.hpp>
 
 #include "support/show_fixture.h"
+#include "support/test_songs.h"
 #include "xm/xm_writer.h"
 
 namespace {
@@ -453,13 +454,7 @@ void writeShortSong(const std::string& path, int orders, int restart) {
     pattern.at(0, 0) = xm::Cell{49, 1, 0, 0, 0};
     m.patterns.push_back(pattern);
     m.orders.assign(size_t(orders), 0);
-    xm::Sample square;
-    for (int i = 0; i < 32; ++i) square.data.push_back(i < 16 ? 6000 : -6000);
-    square.loop = xm::Sample::Forward;
-    square.loopLength = 32;
-    xm::Instrument instrument;
-    instrument.samples.push_back(square);
-    m.instruments.push_back(instrument);
+    m.instruments.push_back(squareWave(32, 6000));
     ASSERT_TRUE(xm::writeFile(m, path));
 }
 

@@ -13,6 +13,7 @@
 
 #include "sound/song_player_internal.h"
 #include "support/show_fixture.h"
+#include "support/test_songs.h"
 #include "xm/xm_writer.h"
 
 namespace {
@@ -39,13 +40,7 @@ void writeSong(const std::string& path) {
         pattern.at(8, 1) = xm::Cell{uint8_t(37 + 3 * p), 1, 0, 0, 0};
         m.patterns.push_back(pattern);
     }
-    xm::Sample square;
-    for (int i = 0; i < 32; ++i) square.data.push_back(i < 16 ? 8000 : -8000);
-    square.loop = xm::Sample::Forward;
-    square.loopLength = 32;
-    xm::Instrument instrument;
-    instrument.samples.push_back(square);
-    m.instruments.push_back(instrument);
+    m.instruments.push_back(squareWave(32, 8000));
     ASSERT_TRUE(xm::writeFile(m, path));
 }
 

@@ -66,7 +66,7 @@ void VirtualPlatform::queueQuit(Uint32 atMs) {
 
 Uint32 VirtualPlatform::ticks() {
     if (palettePolled_) presentPendingPalette();
-    return Uint32(now_ / unitsPerMs());
+    return nowMs();
 }
 
 void VirtualPlatform::delay(Uint32 ms) {
@@ -103,7 +103,7 @@ int VirtualPlatform::pollEvent(SDL_Event* event) {
     if (paletteDirty_) palettePolled_ = true;
     if (!presentedSincePoll_) advance(pollStep_);
     presentedSincePoll_ = false;
-    if (!events_.empty() && events_.front().first <= ticks()) {
+    if (!events_.empty() && events_.front().first <= nowMs()) {
         *event = events_.front().second;
         events_.pop_front();
         return 1;
@@ -112,13 +112,13 @@ int VirtualPlatform::pollEvent(SDL_Event* event) {
 }
 
 int VirtualPlatform::songOrder(FMUSIC_MODULE* song) {
-    if (script_) return script_(Uint32(now_ / unitsPerMs())).first;
+    if (script_) return script_(nowMs()).first;
     renderSongToNow();
     return FMUSIC_GetOrder(song);
 }
 
 int VirtualPlatform::songRow(FMUSIC_MODULE* song) {
-    if (script_) return script_(Uint32(now_ / unitsPerMs())).second;
+    if (script_) return script_(nowMs()).second;
     renderSongToNow();
     return FMUSIC_GetRow(song);
 }
@@ -151,7 +151,7 @@ void VirtualPlatform::show(SDL_Surface* screen, SDL_Rect area) {
     CapturedFrame f;
     f.number = presents_++;
     f.timeUnits = now_;
-    f.ms = Uint32(now_ / unitsPerMs());
+    f.ms = nowMs();
     f.pixels = displayed_;
     f.area = area;
     if (SDL_Palette* pal = screen->format->palette)

@@ -46,6 +46,9 @@ public:
     // milliseconds, audio sample frames and video frames are all whole units.
     uint64_t unitsPerSecond() const { return 441000ull * fps_; }
     uint64_t unitsPerMs() const { return 441ull * fps_; }
+    // The simulated clock in whole milliseconds; unlike ticks(), a look at
+    // it shows no pending palette.
+    Uint32 nowMs() const { return Uint32(now_ / unitsPerMs()); }
     uint64_t unitsPerFrame() const { return 441000ull; }
     uint64_t unitsPerSampleFrame() const { return 10ull * fps_; }
     uint64_t now() const { return now_; }

@@ -123,8 +123,9 @@ TEST_F(TimeBoundary, EachTimedPhaseEndsExactlyOnItsBoundary) {
          kGoesOn, kOver, kOver},
         {"mosaic reveal, one second", 1000,
          [](ListedClock& c) {
-             // Below the end order while it reveals; the hold after it needs the end.
-             c.scriptPosition([](Uint32 ms) { return std::make_pair(ms < 1000 ? 68 : 70, 0); });
+             // Below the end order while it reveals (a few frames); the hold after it needs the end.
+             const Uint32 end = c.nowMs() + 1000;
+             c.scriptPosition([end](Uint32 ms) { return std::make_pair(ms < end ? 68 : 70, 0); });
              mosaicScene(69);
              return c.passes();
          },

@@ -235,27 +235,29 @@ TEST_P(DeviceTimeline, ReportsWhatTheListenerHearsAtEachStep) {
     // Each buffer sounds once the one before it has played out: between
     // callbacks that come on time the listener is one buffer behind the
     // frames handed over.
-    const int64_t k = kFirstCallback, b = kBufferFrames;
+    const int64_t k = kFirstCallback, b = kBufferFrames, kStall = 200000;
     const DeviceStep steps[] = {
         {DeviceStep::Query, 0},
         {DeviceStep::Query, k},  // the device has not asked for anything yet
         {DeviceStep::Callbacks, k, -1, 1},
         {DeviceStep::Query, k},
         {DeviceStep::Query, k + b - 1},
+        {DeviceStep::Query, k + b + 50, 50},  // the first buffer sounds
         {DeviceStep::Callbacks, k + b, -1, 5},  // frames up to 6 b - 1 handed over
         {DeviceStep::Query, k + 5 * b + 1392, 4 * b + 1392},  // row 1, a buffer short of row 2
-        // The device stalls: what it was handed runs out and the position holds.
-        {DeviceStep::Query, k + 5 * b + 50000, 6 * b - 1},
-        // It comes back, its callback's time saying the listener is further back than before.
-        {DeviceStep::Callbacks, k + 5 * b + 50000, -1, 1},
-        {DeviceStep::Query, k + 5 * b + 50100, 6 * b - 1},
-        {DeviceStep::Callbacks, k + 6 * b + 50000, -1, 40},
-        {DeviceStep::Query, k + 45 * b + 50000 + 1000, 45 * b + 1000},  // into the next order
+        // The device stalls for seconds: what it was handed runs out and the
+        // position holds there, and does not run ahead once it comes back.
+        {DeviceStep::Query, k + 5 * b + kStall, 6 * b - 1},
+        // Its callback's time says the listener is further back than before.
+        {DeviceStep::Callbacks, k + 5 * b + kStall, -1, 1},
+        {DeviceStep::Query, k + 5 * b + kStall + 100, 6 * b - 1},
+        {DeviceStep::Callbacks, k + 6 * b + kStall, -1, 40},
+        {DeviceStep::Query, k + 45 * b + kStall + 1000, 45 * b + 1000},  // into the next order
         // Played again from the start: nothing of the first play is heard.
-        {DeviceStep::Restart, 300000},
-        {DeviceStep::Query, 300000},
-        {DeviceStep::Callbacks, 301000, -1, 4},
-        {DeviceStep::Query, 301000 + 3 * b + 1500, 2 * b + 1500},
+        {DeviceStep::Restart, 500000},
+        {DeviceStep::Query, 500000},
+        {DeviceStep::Callbacks, 501000, -1, 4},
+        {DeviceStep::Query, 501000 + 3 * b + 1500, 2 * b + 1500},
     };
     songoutput::setClock(deviceClock);
     songoutput::driveDeviceFromCaller(true);
@@ -282,8 +284,9 @@ TEST_P(DeviceTimeline, ReportsWhatTheListenerHearsAtEachStep) {
                 // Half a frame on, so that whole frames of time have passed since each callback.
                 deviceNowNs = nanosecondsOf(step.at) + nanosecondsOf(1) / 2;
                 const auto expected = songAt(startOrder, std::max<int64_t>(step.heard, 0));
-                // The position may trail what is heard by a fraction of a row.
-                ASSERT_GE(std::max<int64_t>(step.heard, 0) % int64_t(kFramesPerRow), step.heard < 0 ? 0 : 300);
+                // The position may trail what is heard by a few milliseconds:
+                // past the first row, every query lies well inside a row.
+                ASSERT_TRUE(step.heard < int64_t(kFramesPerRow) || step.heard % int64_t(kFramesPerRow) >= 300);
                 EXPECT_EQ(FMUSIC_GetOrder(song), expected.first) << "at frame " << step.at - playedAt << " of the play";
                 EXPECT_EQ(FMUSIC_GetRow(song), expected.second) << "at frame " << step.at - playedAt << " of the play";
                 break;

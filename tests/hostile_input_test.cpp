@@ -27,13 +27,10 @@
 #include "shell/shell.h"
 #include "sound/song_output.h"
 #include "support/bmp_bytes.h"
+#include "support/released.h"
 #include "support/show_fixture.h"
 
 namespace {
-
-const std::vector<std::string> kAllReleased = {"releasePix",     "releaseShow",     "releaseDuck",
-                                               "releasePlayani", "releaseScroller", "releaseIntro",
-                                               "releaseShell",   "SDL_Quit"};
 
 // A working directory holding the show's generated assets.
 struct AssetDir : ScratchDir {

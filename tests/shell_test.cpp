@@ -17,13 +17,10 @@
 #include "shell/shell.h"
 #include "sound/song_player_internal.h"
 #include "support/call_hooks.h"
+#include "support/released.h"
 #include "support/show_fixture.h"
 
 namespace {
-
-const std::vector<std::string> kAllReleased = {"releasePix",      "releaseShow",     "releaseDuck",
-                                               "releasePlayani",  "releaseScroller", "releaseIntro",
-                                               "releaseShell",    "SDL_Quit"};
 
 std::vector<std::string> lastOf(const std::vector<std::string>& all, size_t n) {
     return std::vector<std::string>(all.end() - long(n), all.end());
@@ -91,7 +88,7 @@ TEST_P(ShellLoaderFailure, ReportsOnStandardErrorAndReleasesWhatWasRegistered) {
     EXPECT_EQ(r.err.rfind(GetParam().message, 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
     EXPECT_EQ(r.out, "") << "the sound system is never started";
-    EXPECT_EQ(r.released, lastOf(kAllReleased, GetParam().releasedRoutines));
+    EXPECT_EQ(r.released, lastOf(kAllReleasedWithoutSong, GetParam().releasedRoutines));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLoader, ShellLoaderFailure,
@@ -138,7 +135,7 @@ TEST_P(ShellSoundFailure, WritesOnStandardOutputAndExitsWithOne) {
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.out, c.stdoutLine);
     EXPECT_EQ(r.err.find("could not"), std::string::npos) << r.err;
-    EXPECT_EQ(r.released, kAllReleased);
+    EXPECT_EQ(r.released, kAllReleasedWithoutSong);
 }
 
 INSTANTIATE_TEST_SUITE_P(

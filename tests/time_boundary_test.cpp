@@ -70,7 +70,7 @@ struct BoundaryCase {
     int before, at, after;  // expected at endMs - 1, endMs, endMs + 1
 };
 
-// A phase that goes on makes a second pass, one that is over makes none.
+// Passes made: a phase that goes on makes a second one, one that is over stops after its first.
 constexpr int kGoesOn = 2, kOver = 1;
 
 TEST_F(TimeBoundary, EachTimedPhaseEndsExactlyOnItsBoundary) {

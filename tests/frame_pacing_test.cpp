@@ -155,9 +155,10 @@ TEST_P(PacingWhenTheDisplayChanges, MeasuresAgainAndHoldsForTheNewRefresh) {
     int frame = 0;
     runShow(display, pacer, 1000, frame);
     display.setRefresh(c.toHz);
-    runShow(display, pacer, 2000, frame);
+    // Measuring again waits five seconds from the first measurement.
+    runShow(display, pacer, 7000, frame);
     const int settled = frame;
-    runShow(display, pacer, 3000, frame);
+    runShow(display, pacer, 8000, frame);
 
     EXPECT_EQ(pacer.measurements(), 2);
     EXPECT_NEAR(pacer.refreshHz(), c.toHz, c.toHz * 0.001);

@@ -19,6 +19,9 @@ constexpr double kSlowestRefreshMs = 1000.0 / 24;
 // Recent gaps that stray by more than this many refreshes (the median of
 // them) mean the display has changed.
 constexpr double kDriftTolerance = 0.15;
+// Measuring holds the picture for half a second or so; a display whose
+// presents are uneven is not measured again and again.
+constexpr double kMeasureAgainAfterMs = 5000;
 
 template <typename Values>
 double median(Values values) {
@@ -38,6 +41,7 @@ int refreshesPerFrame(double refreshHz) {
 
 void FramePacer::measure() {
     ++measurements_;
+    measuredAtMs_ = target_.nowMs();
     refreshMs_ = 0;
     holds_ = 1;
     scheduled_ = false;
@@ -128,5 +132,5 @@ void FramePacer::noteDrift(double issuedMs, double returnedMs) {
     drift_[driftCount_++] = std::abs(gap / refreshMs_ - 1);
     if (driftCount_ < kDriftSamples) return;
     driftCount_ = 0;
-    if (median(drift_) > kDriftTolerance) measure();
+    if (median(drift_) > kDriftTolerance && returnedMs - measuredAtMs_ >= kMeasureAgainAfterMs) measure();
 }

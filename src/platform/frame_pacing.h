@@ -63,6 +63,7 @@ private:
     double refreshMs_ = 0;
     int holds_ = 1;
     int measurements_ = 0;
+    double measuredAtMs_ = 0;
     double nextFrameMs_ = 0;
     bool scheduled_ = false;
     // The last present's return, and whether it waited for the display.

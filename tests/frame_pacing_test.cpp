@@ -34,6 +34,7 @@ public:
 
     void present(int frame) {
         shown_ = frame;
+        if (presents.size() < unsettledMs.size()) now += unsettledMs[presents.size()];
         if (refreshMs_ > 0) {
             const long refresh = long(std::floor((now - kPhaseMs) / refreshMs_ + 1e-9)) + 1;
             now = kPhaseMs + double(refresh) * refreshMs_;
@@ -46,6 +47,8 @@ public:
 
     double now = 0;
     std::vector<Present> presents;
+    // Extra time taken by the first presents, as while a window is placed.
+    std::vector<double> unsettledMs;
 
 private:
     static constexpr double kPhaseMs = 3.7;
@@ -169,6 +172,15 @@ TEST_P(PacingWhenTheDisplayChanges, MeasuresAgainAndHoldsForTheNewRefresh) {
 
 INSTANTIATE_TEST_SUITE_P(Table, PacingWhenTheDisplayChanges, ::testing::ValuesIn(changeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PacingOnAnUnsettledDisplay, MeasuresOnceItSettles) {
+    FakeDisplay display(144, {0});
+    for (int i = 0; i < 40; ++i) display.unsettledMs.push_back(std::fmod(i * 37.3, 41.0));
+    FramePacer pacer(display);
+    pacer.measure();
+    EXPECT_NEAR(pacer.refreshHz(), 144, 0.144);
+    EXPECT_EQ(pacer.refreshesPerFrame(), 2);
+}
 
 TEST(RefreshesPerFrame, BringTheRateNearestToSeventy) {
     const struct {

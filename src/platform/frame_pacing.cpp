@@ -11,6 +11,11 @@ constexpr int kProbePresents = 24;
 // nothing about its refresh.
 constexpr int kSettlingPresents = 4;
 constexpr int kPauseChecks = 8;
+// Gaps this close to their median (a share of it) are steady.
+constexpr double kSteadyTolerance = 0.15;
+// Probes that find the display unsettled are repeated this many times in
+// all; then frames are paced on the clock.
+constexpr int kAttempts = 4;
 // How far from a whole number of refreshes a present that waited for one
 // may return, in refreshes.
 constexpr double kBeatTolerance = 0.15;
@@ -46,7 +51,20 @@ void FramePacer::measure() {
     holds_ = 1;
     scheduled_ = false;
     driftCount_ = 0;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const Probe probe = probeDisplay();
+        if (!probe.conclusive) continue;
+        if (probe.refreshMs > 0) {
+            refreshMs_ = probe.refreshMs;
+            holds_ = ::refreshesPerFrame(1000 / refreshMs_);
+            lastReturnMs_ = target_.nowMs();
+            lastWaited_ = true;
+        }
+        return;
+    }
+}
 
+FramePacer::Probe FramePacer::probeDisplay() {
     std::vector<double> gaps;
     double last = target_.nowMs();
     for (int i = 0; i < kProbePresents; ++i) {
@@ -56,7 +74,13 @@ void FramePacer::measure() {
         last = now;
     }
     const double gap = median(gaps);
-    if (gap < kFastestRefreshMs || gap > kSlowestRefreshMs) return;
+    if (gap < kFastestRefreshMs) return {true, 0};
+    // A window still being placed, or a busy machine, gives uneven gaps.
+    double sum = 0;
+    int steady = 0;
+    for (double g : gaps)
+        if (std::abs(g - gap) < gap * kSteadyTolerance) sum += g, ++steady;
+    if (gap > kSlowestRefreshMs || steady < int(gaps.size()) * 3 / 4) return {false, 0};
 
     // A present that only costs time takes as long after a pause as it did
     // back to back; one that waits for the refresh returns sooner, at the
@@ -74,16 +98,10 @@ void FramePacer::measure() {
         if (std::abs(refreshes - std::round(refreshes)) < kBeatTolerance) ++onBeat;
         last = now;
     }
-    if (median(durations) > gap * 0.75 || onBeat < kPauseChecks - 2) return;
-
-    double sum = 0;
-    int count = 0;
-    for (double g : gaps)
-        if (std::abs(g - gap) < gap * 0.1) sum += g, ++count;
-    refreshMs_ = sum / count;
-    holds_ = ::refreshesPerFrame(1000 / refreshMs_);
-    lastReturnMs_ = target_.nowMs();
-    lastWaited_ = true;
+    const bool waits = median(durations) < gap * 0.75;
+    if (waits && onBeat >= kPauseChecks - 2) return {true, sum / steady};
+    if (!waits && onBeat <= 2) return {true, 0};
+    return {false, 0};
 }
 
 void FramePacer::paceOnClock() {

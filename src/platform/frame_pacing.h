@@ -56,6 +56,11 @@ public:
     int measurements() const { return measurements_; }
 
 private:
+    struct Probe {
+        bool conclusive;
+        double refreshMs;  // 0: presents do not wait for a refresh
+    };
+    Probe probeDisplay();
     double presentTimed(const std::function<void()>& present);
     void noteDrift(double issuedMs, double returnedMs);
 

@@ -4,7 +4,9 @@
 // keep 70 Hz on the clock; a display that changes is measured again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -13,17 +15,21 @@
 namespace {
 
 // With a refresh, a present waits for the next one, and its picture shows
-// from that refresh on; without, its picture shows at once and the present
-// costs the next of presentMs (in turn).
+// from that refresh on; or, with a swap queue, it returns at once while
+// fewer than `queue` pictures wait to be shown, else when the first of them
+// shows, and each refresh shows the next waiting picture. Without a
+// refresh, a picture shows at once and its present costs the next of
+// presentMs (in turn).
 class FakeDisplay : public PresentTarget {
 public:
     struct Present {
         int frame;
-        double atMs;
+        double atMs;  // when the picture shows
         long refresh;
     };
 
-    FakeDisplay(double refreshHz, std::vector<double> presentMs) : presentMs_(std::move(presentMs)) {
+    FakeDisplay(double refreshHz, std::vector<double> presentMs, int queue = 0)
+        : presentMs_(std::move(presentMs)), queue_(queue) {
         setRefresh(refreshHz);
     }
     void setRefresh(double hz) { refreshMs_ = hz > 0 ? 1000 / hz : 0; }
@@ -35,14 +41,26 @@ public:
     void present(int frame) {
         shown_ = frame;
         if (presents.size() < unsettledMs.size()) now += unsettledMs[presents.size()];
-        if (refreshMs_ > 0) {
-            const long refresh = long(std::floor((now - kPhaseMs) / refreshMs_ + 1e-9)) + 1;
-            now = kPhaseMs + double(refresh) * refreshMs_;
-            presents.push_back({frame, now, refresh});
-        } else {
+        if (refreshMs_ == 0) {
             presents.push_back({frame, now, -1});
             now += presentMs_[presents.size() % presentMs_.size()];
+            return;
         }
+        if (queue_ == 0) {
+            const long at = refreshAfter(now);
+            now = timeOf(at);
+            presents.push_back({frame, now, at});
+            return;
+        }
+        while (!waiting_.empty() && timeOf(waiting_.front()) <= now) waiting_.pop_front();
+        if (int(waiting_.size()) >= queue_) {
+            now = timeOf(waiting_.front());
+            waiting_.pop_front();
+        }
+        long at = refreshAfter(now);
+        if (!waiting_.empty()) at = std::max(at, waiting_.back() + 1);
+        waiting_.push_back(at);
+        presents.push_back({frame, timeOf(at), at});
     }
 
     double now = 0;
@@ -52,8 +70,12 @@ public:
 
 private:
     static constexpr double kPhaseMs = 3.7;
+    long refreshAfter(double t) const { return long(std::floor((t - kPhaseMs) / refreshMs_ + 1e-9)) + 1; }
+    double timeOf(long refresh) const { return kPhaseMs + double(refresh) * refreshMs_; }
     double refreshMs_ = 0;
     std::vector<double> presentMs_;
+    int queue_;
+    std::deque<long> waiting_;
     int shown_ = -1;
 };
 
@@ -86,6 +108,7 @@ struct RefreshCase {
     std::vector<double> presentMs;
     double fps;
     int holds;
+    int queue = 0;
 };
 
 void PrintTo(const RefreshCase& c, std::ostream* os) { *os << c.name; }
@@ -97,6 +120,9 @@ const RefreshCase refreshCases[] = {
     {"Refresh144", 144, {0}, 72, 2},
     {"Refresh165", 165, {0}, 82.5, 2},
     {"Refresh240", 240, {0}, 80, 3},
+    {"Refresh60SwapQueue", 60, {0}, 60, 1, 2},
+    {"Refresh144SwapQueue", 144, {0}, 72, 2, 2},
+    {"Refresh240SwapQueue", 240, {0}, 80, 3, 3},
     {"NoRefresh", 0, {0.2}, 70, 0},
     // Presents as slow as some refreshes, that still never wait for one.
     {"NoRefreshSlowPresents", 0, {3}, 70, 0},
@@ -107,7 +133,7 @@ class PacingOnADisplay : public ::testing::TestWithParam<RefreshCase> {};
 
 TEST_P(PacingOnADisplay, KeepsNearSeventyWithEqualWholeRefreshHolds) {
     const RefreshCase& c = GetParam();
-    FakeDisplay display(c.refreshHz, c.presentMs);
+    FakeDisplay display(c.refreshHz, c.presentMs, c.queue);
     FramePacer pacer(display);
     pacer.measure();
     ASSERT_EQ(pacer.synced(), c.refreshHz > 0);
@@ -146,6 +172,8 @@ const ChangeCase changeCases[] = {
     {"From144To60", 144, 60, 1},
     {"From60To144", 60, 144, 2},
     {"From60To120", 60, 120, 2},
+    // Presents that stop waiting: frames go back to the clock.
+    {"From144ToNone", 144, 0, 0},
 };
 
 class PacingWhenTheDisplayChanges : public ::testing::TestWithParam<ChangeCase> {};
@@ -166,8 +194,12 @@ TEST_P(PacingWhenTheDisplayChanges, MeasuresAgainAndHoldsForTheNewRefresh) {
     EXPECT_EQ(pacer.measurements(), 2);
     EXPECT_NEAR(pacer.refreshHz(), c.toHz, c.toHz * 0.001);
     const std::vector<FakeDisplay::Present> firsts = firstPresents(display, settled);
-    for (size_t i = 1; i < firsts.size(); ++i)
-        ASSERT_EQ(firsts[i].refresh - firsts[i - 1].refresh, c.holds) << "frame " << firsts[i - 1].frame;
+    for (size_t i = 1; i < firsts.size(); ++i) {
+        if (c.toHz > 0)
+            ASSERT_EQ(firsts[i].refresh - firsts[i - 1].refresh, c.holds) << "frame " << firsts[i - 1].frame;
+        else
+            ASSERT_NEAR(firsts[i].atMs - firsts[i - 1].atMs, 1000 / kDesignFps, 1e-6) << "frame " << firsts[i - 1].frame;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PacingWhenTheDisplayChanges, ::testing::ValuesIn(changeCases),

@@ -50,7 +50,8 @@ void FramePacer::measure() {
     refreshMs_ = 0;
     holds_ = 1;
     scheduled_ = false;
-    driftCount_ = 0;
+    driftCount_ = frameGapCount_ = 0;
+    anyShown_ = false;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const Probe probe = probeDisplay();
         if (!probe.conclusive) continue;
@@ -114,8 +115,9 @@ double FramePacer::showFrame(const std::function<void()>& present) {
     if (synced()) {
         const double shown = presentTimed(present);
         // A frame that set off a new measurement has been shown long enough.
-        for (int i = 1, m = measurements_; i < holds_ && m == measurements_; ++i)
-            presentTimed([this] { target_.presentAgain(); });
+        const int m = measurements_;
+        for (int i = 1; i < holds_ && m == measurements_; ++i) presentTimed([this] { target_.presentAgain(); });
+        if (m == measurements_) noteFrameGap(shown);
         return shown;
     }
     // A fixed schedule; after a stall (or a clock that started again) it
@@ -151,4 +153,18 @@ void FramePacer::noteDrift(double issuedMs, double returnedMs) {
     if (driftCount_ < kDriftSamples) return;
     driftCount_ = 0;
     if (median(drift_) > kDriftTolerance && returnedMs - measuredAtMs_ >= kMeasureAgainAfterMs) measure();
+}
+
+// Frames that follow one another faster than the display could hold them
+// mean that its presents no longer wait (a window hidden, or vsync gone).
+void FramePacer::noteFrameGap(double shownMs) {
+    const double gap = shownMs - lastShownMs_;
+    const bool sample = anyShown_;
+    anyShown_ = true;
+    lastShownMs_ = shownMs;
+    if (!sample) return;
+    frameGaps_[frameGapCount_++] = gap;
+    if (frameGapCount_ < kDriftSamples) return;
+    frameGapCount_ = 0;
+    if (median(frameGaps_) < (holds_ - 0.5) * refreshMs_ && shownMs - measuredAtMs_ >= kMeasureAgainAfterMs) measure();
 }

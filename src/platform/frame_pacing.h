@@ -63,6 +63,7 @@ private:
     Probe probeDisplay();
     double presentTimed(const std::function<void()>& present);
     void noteDrift(double issuedMs, double returnedMs);
+    void noteFrameGap(double shownMs);
 
     PresentTarget& target_;
     double refreshMs_ = 0;
@@ -79,4 +80,9 @@ private:
     static constexpr int kDriftSamples = 16;
     std::array<double, kDriftSamples> drift_{};
     int driftCount_ = 0;
+    // Recent times from one frame to the next.
+    std::array<double, kDriftSamples> frameGaps_{};
+    int frameGapCount_ = 0;
+    double lastShownMs_ = 0;
+    bool anyShown_ = false;
 };

@@ -38,8 +38,11 @@ TEST(FrameStats, CountsFramesRateSpreadAndLateOnesPerScene) {
     EXPECT_EQ(greetings.late, 0) << "frames the show waited for are not late";
     EXPECT_DOUBLE_EQ(greetings.meanFps(), 12.5) << "a held picture is no frame time";
 
-    const std::string report = stats.report(144, 2);
-    EXPECT_EQ(report.rfind("display refresh 144.0 Hz; each frame held 2 refreshes: 72.0 frames per second\n", 0), 0u)
+    const std::string report = stats.report(144, 2, 2);
+    EXPECT_EQ(report.rfind("display refresh 144.0 Hz; each frame held 2 refreshes: 72.0 frames per second; the "
+                           "display was measured 2 times\n",
+                           0),
+              0u)
         << report;
     EXPECT_NE(report.find("\nstarfield          200      71.0          14.0      1\n"), std::string::npos) << report;
     EXPECT_NE(report.find("\ngreetings           11      12.5          80.0      0\n"), std::string::npos) << report;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <string>
 
 #include "platform/frame_pacing.h"
 
@@ -35,16 +36,18 @@ void FrameStats::frame(const std::string& scene, double atMs, double lateAfterMs
     any_ = true;
 }
 
-std::string FrameStats::report(double refreshHz, int refreshesPerFrame) const {
+std::string FrameStats::report(double refreshHz, int refreshesPerFrame, int measurements) const {
     char line[160];
     std::string out;
     if (refreshHz > 0)
-        std::snprintf(line, sizeof line, "display refresh %.1f Hz; each frame held %d refresh%s: %.1f frames per second\n",
+        std::snprintf(line, sizeof line, "display refresh %.1f Hz; each frame held %d refresh%s: %.1f frames per second",
                       refreshHz, refreshesPerFrame, refreshesPerFrame == 1 ? "" : "es", refreshHz / refreshesPerFrame);
     else
         std::snprintf(line, sizeof line, "display refresh not measured (presents do not wait for it); frames paced "
-                                         "on the clock at %.0f per second\n", kDesignFps);
+                                         "on the clock at %.0f per second", kDesignFps);
     out += line;
+    if (measurements > 1) out += "; the display was measured " + std::to_string(measurements) + " times";
+    out += "\n";
     std::snprintf(line, sizeof line, "%-14s %7s %9s %13s %6s\n", "scene", "frames", "mean fps", "99% frame ms", "late");
     out += line;
     for (const SceneFrames& s : scenes_) {

@@ -29,8 +29,8 @@ public:
     void frame(const std::string& scene, double atMs, double lateAfterMs, bool showWaited);
     const std::vector<SceneFrames>& scenes() const { return scenes_; }
     // A heading with the refresh (0: none measured, frames paced on the
-    // clock), then one line per scene.
-    std::string report(double refreshHz, int refreshesPerFrame) const;
+    // clock) and how often it was measured, then one line per scene.
+    std::string report(double refreshHz, int refreshesPerFrame, int measurements) const;
 
 private:
     std::vector<SceneFrames> scenes_;

@@ -59,7 +59,9 @@ public:
     }
 
     void keepStats(std::string (*sceneNow)()) { sceneNow_ = sceneNow; }
-    std::string statsReport() const { return stats_.report(pacer_.refreshHz(), pacer_.refreshesPerFrame()); }
+    std::string statsReport() const {
+        return stats_.report(pacer_.refreshHz(), pacer_.refreshesPerFrame(), pacer_.measurements());
+    }
 
     // A palette change waits for the drawing that follows it, so that both
     // show in the same frame; only the logical colours change here.

@@ -155,6 +155,7 @@ Platform* current = &realPlatform;
 }  // namespace
 
 Platform& platform() { return *current; }
+void setPlatform(Platform* p) { current = p ? p : &realPlatform; }
+
 void keepFrameStats(std::string (*sceneNow)()) { realPlatform.keepStats(sceneNow); }
 std::string frameStatsReport() { return realPlatform.statsReport(); }
-void setPlatform(Platform* p) { current = p ? p : &realPlatform; }

@@ -458,7 +458,15 @@ TEST(LiveDisplay, AnXServerThatGoesAwayEndsTheShowWithOneLine) {
     AssetDir dir;
     Xvfb server(dir.path());
     ASSERT_FALSE(server.display.empty()) << slurp(dir.file("xvfb.err"));
-    pid_t show = spawn({kShow}, dir.file("err"), {{"DISPLAY", server.display.c_str()}, {"SDL_AUDIODRIVER", "dummy"}});
+    std::vector<std::pair<const char*, const char*>> env = {{"DISPLAY", server.display.c_str()},
+                                                           {"SDL_AUDIODRIVER", "dummy"}};
+#ifdef GLIMMERHORN_SANITIZED
+    // Under the sanitizers' slow unwinding (scripts/sanitize.sh) Mesa's shader
+    // compiler deadlocks registering its code's unwind tables, before the first
+    // picture; the renderer that compiles nothing does not.
+    env.push_back({"GALLIUM_DRIVER", "softpipe"});
+#endif
+    pid_t show = spawn({kShow}, dir.file("err"), env);
     // Under way once its picture is on that server's screen.
     bool drawing = false;
     for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -17,6 +17,8 @@ int main(int argc, char* argv[]) {
         std::exit(2);
     }
     songplayer::setStartOrder(options.startOrder);
+    // SDL keeps the screen in memory; the web platform draws it on the page.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     // The page learns of the end, as of a quit, through the exit.
     std::exit(showMain());
 }

@@ -16,7 +16,7 @@ export async function launchBrowser() {
     '--disable-component-update', '--disable-sync', '--no-first-run',
     '--autoplay-policy=no-user-gesture-required', '--remote-debugging-port=0',
     `--user-data-dir=${profile}`, '--window-size=1280,800', 'about:blank',
-  ], { stdio: 'ignore' });
+  ], { stdio: 'ignore', detached: true });
   const portFile = join(profile, 'DevToolsActivePort');
   for (let i = 0; i < 600 && !existsSync(portFile); ++i) await sleep(100);
   const [port] = readFileSync(portFile, 'utf8').split('\n');
@@ -28,10 +28,19 @@ export async function launchBrowser() {
   const page = targets.find((t) => t.type === 'page');
   const socket = new WebSocket(page.webSocketDebuggerUrl);
   await new Promise((resolve, reject) => { socket.onopen = resolve; socket.onerror = reject; });
-  const browser = new Browser(socket, () => {
+  const exited = new Promise((resolve) => chromium.on('exit', resolve));
+  const browser = new Browser(socket, async () => {
     socket.close();
-    chromium.kill();
-    rmSync(profile, { recursive: true, force: true });
+    process.kill(-chromium.pid);  // the browser and its helper processes
+    await exited;
+    for (let tries = 0; ; ++tries, await sleep(100)) {
+      try {
+        rmSync(profile, { recursive: true, force: true });
+        break;
+      } catch (error) {
+        if (tries === 50) throw error;
+      }
+    }
   });
   await browser.send('Runtime.enable');
   await browser.send('Log.enable');

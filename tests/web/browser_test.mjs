@@ -1,14 +1,16 @@
 // The page in headless Chromium: started at order 79 it shows the end
 // picture exactly (every pixel the colour the picture file gives it), the
 // song plays and the audio context runs; started at the starfield, frames
-// keep coming; Escape ends the show and the page says so; the console
-// shows no error throughout.
-//   node --experimental-websocket tests/web/browser_test.mjs URL PICTURE_DIR
+// keep coming; Escape ends the show and the page says so, and a click plays
+// it again; the console shows no error throughout. Without the end picture
+// the page shows the line the native show writes.
+//   node --experimental-websocket tests/web/browser_test.mjs SITE PICTURE_DIR MISSING_LINE
+// SITE serves the page at page/ and a copy without the end picture at broken/.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { launchBrowser, sleep } from './browser.mjs';
 
-const [url, pictures] = process.argv.slice(2);
+const [site, pictures, missingLine] = process.argv.slice(2);
 const failures = [];
 const check = (ok, what) => {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
@@ -40,8 +42,8 @@ const canvasRgb = `(() => {
   return rgb;
 })()`;
 
-async function startShow(browser, query) {
-  await browser.open(`${url}${query}`);
+async function startShow(browser, query, folder = 'page') {
+  await browser.open(`${site}/${folder}/${query}`);
   check(await browser.evaluate('document.title') === 'Glimmerhorn - VeXOLaN', `${query}: the page's title`);
   check(await browser.waitFor(`document.getElementById('message').textContent.startsWith('Click')`),
         `${query}: the page asks for a click`);
@@ -75,9 +77,24 @@ try {
   check(await browser.waitFor('glimmerhornStats.exitStatus === 0'), 'Escape ends the show with status 0');
   check(await browser.waitFor(`document.getElementById('message').textContent.startsWith('The show has ended')`),
         'the page says the show has ended');
+  await browser.click();
+  check(await browser.waitFor('glimmerhornStats.presents > 0 && state === "playing"'), 'a click plays the show again');
+  await browser.key('q', 'KeyQ', 81);
+  check(await browser.waitFor('glimmerhornStats.exitStatus === 0'), 'q ends the show with status 0');
+
   check(browser.errors.length === 0, `no console errors${browser.errors.length ? ': ' + browser.errors.join('; ') : ''}`);
+
+  await browser.open(`${site}/broken/`);
+  await browser.waitFor(`document.getElementById('message').textContent.startsWith('Click')`);
+  await browser.click();
+  check(await browser.waitFor('glimmerhornStats.exitStatus === 1'), 'without the end picture: the show ends with status 1');
+  const said = await browser.evaluate(`document.getElementById('message').textContent`);
+  check(missingLine.startsWith('could not load endansi.bmp') && said.split('\n')[0] === missingLine,
+        `without the end picture: the page shows the native line "${missingLine}" (it says "${said.split('\n')[0]}")`);
+  const others = browser.errors.filter((e) => !e.includes('404') || !e.includes('/broken/show/endansi.bmp'));
+  check(others.length === 0, `without the end picture: no console error but its 404${others.length ? ': ' + others.join('; ') : ''}`);
 } finally {
-  browser.close();
+  await browser.close();
 }
 if (failures.length) {
   console.log(`browser test: ${failures.length} failed`);

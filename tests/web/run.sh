@@ -31,11 +31,22 @@ fi
 echo "ok   $frames frames identical"
 
 echo "web test: the page in headless Chromium"
+# The site: the page, and a copy of it that lacks the end picture, beside
+# the line the native show writes when that picture is missing.
+mkdir -p "$work/site/broken" "$work/native-broken"
+ln -s "$PWD/build/web" "$work/site/page"
+ln -s "$PWD"/build/web/* "$work/site/broken/"
+rm "$work/site/broken/show"
+mkdir "$work/site/broken/show"
+ln -s "$PWD"/build/web/show/* "$work/site/broken/show/"
+ln -s "$PWD"/build/web/show/* "$work/native-broken/"
+rm "$work/site/broken/show/endansi.bmp" "$work/native-broken/endansi.bmp"
+missing_line=$(cd "$work/native-broken" && SDL_VIDEODRIVER=dummy "$OLDPWD/build/show/glimmerhorn" 2>&1 >/dev/null | tail -1 || true)
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web >/dev/null 2>&1 &
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >/dev/null 2>&1 &
 server=$!
 for _ in $(seq 100); do
   python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
   sleep 0.1
 done
-node --experimental-websocket tests/web/browser_test.mjs "http://127.0.0.1:$port/" build/show
+node --experimental-websocket tests/web/browser_test.mjs "http://127.0.0.1:$port" build/show "$missing_line"

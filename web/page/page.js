@@ -196,4 +196,9 @@ if (!supported()) {
     }
   });
   addEventListener('resize', fitCanvas);
+  // The show ends through exit(), which unwinds from inside a resumed
+  // sleep as a rejected promise; onExit has already dealt with it.
+  addEventListener('unhandledrejection', (e) => {
+    if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
+  });
 }

@@ -6,6 +6,9 @@
 #   bash scripts/web.sh            build build/web
 #   bash scripts/web.sh --serve    build, then serve it on 127.0.0.1
 #   bash scripts/web.sh --test     build, then run the web tests
+#   bash scripts/web.sh --figures  build, then measure the page in headless
+#                                  Chromium (figures and screenshots in
+#                                  build/web-figures)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -19,7 +22,8 @@ case "${1:-}" in
   "") ;;
   --serve) mode=serve ;;
   --test) mode=test ;;
-  *) echo "usage: bash scripts/web.sh [--serve | --test]" >&2; exit 2 ;;
+  --figures) mode=figures ;;
+  *) echo "usage: bash scripts/web.sh [--serve | --test | --figures]" >&2; exit 2 ;;
 esac
 
 deps=$root/build/web-deps
@@ -116,5 +120,12 @@ case $mode in
     ;;
   test)
     bash tests/web/run.sh
+    ;;
+  figures)
+    python3 -m http.server "$PORT" --bind 127.0.0.1 --directory "$out" >/dev/null 2>&1 &
+    server=$!
+    trap 'kill $server' EXIT
+    sleep 1
+    node --experimental-websocket scripts/web/measure.mjs "http://127.0.0.1:$PORT/" "$out" build/web-figures
     ;;
 esac

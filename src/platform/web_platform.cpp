@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "platform/platform.h"
 #include "shell/screen.h"
@@ -49,26 +50,19 @@ public:
     SDL_Surface* attachDisplay(SDL_Surface* display) override {
         display_ = display;
         SDL_ShowCursor(SDL_DISABLE);
-        shown_ = {};
         return display;
     }
 
+    // As SDL does: a zero size means the whole width or height, and an area
+    // that does not fit inside the surface is not shown at all. Every
+    // present waits for its frame.
     void updateRect(SDL_Surface* s, Sint32 x, Sint32 y, Uint32 w, Uint32 h) override {
         if (s != display_) return;
-        const bool whole = x == 0 && y == 0 && (w == 0 || w >= Uint32(s->w)) && (h == 0 || h >= Uint32(s->h));
-        if (whole || paletteDirty_) paceFullFrame();
-        if (paletteDirty_ || w == 0 || h == 0) x = 0, y = 0, w = kScreenWidth, h = kScreenHeight;
-        if (paletteDirty_) {
-            // New colours show with the new pixels, over the whole screen.
-            paletteDirty_ = palettePolled_ = false;
-            std::memcpy(shown_.data(), display_->format->palette->colors, sizeof shown_);
-        }
-        const Sint32 left = std::max<Sint32>(x, 0), top = std::max<Sint32>(y, 0);
-        const Sint32 right = std::min<Sint32>(x + Sint32(w), kScreenWidth);
-        const Sint32 bottom = std::min<Sint32>(y + Sint32(h), kScreenHeight);
-        if (right > left && bottom > top)
-            drawJs(static_cast<const Uint8*>(display_->pixels), shown_.data(), left, top, right - left, bottom - top);
-        yieldIfDue();
+        if (w == 0) w = Uint32(s->w);
+        if (h == 0) h = Uint32(s->h);
+        if (int(x + w) > s->w || int(y + h) > s->h) return;
+        paceFrame();
+        show(x, y, w, h);
     }
 
     // A palette change waits for the drawing that follows it, so that both
@@ -104,7 +98,30 @@ public:
     unsigned int randomSeed() override { return unsigned(std::time(nullptr)); }
 
 private:
-    void presentPalette() { updateRect(display_, 0, 0, 0, 0); }
+    // The display keeps what was presented; new colours apply to all of it.
+    void show(Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
+        Sint32 left = std::max<Sint32>(x, 0), top = std::max<Sint32>(y, 0);
+        Sint32 right = std::min<Sint32>(x + Sint32(w), kScreenWidth);
+        Sint32 bottom = std::min<Sint32>(y + Sint32(h), kScreenHeight);
+        for (Sint32 row = top; row < bottom && left < right; ++row)
+            std::memcpy(&displayed_[size_t(row) * kScreenWidth + left],
+                        static_cast<const Uint8*>(display_->pixels) + size_t(row) * display_->pitch + left,
+                        size_t(right - left));
+        if (paletteDirty_) {
+            paletteDirty_ = palettePolled_ = false;
+            std::memcpy(shown_.data(), display_->format->palette->colors, sizeof shown_);
+            left = top = 0, right = kScreenWidth, bottom = kScreenHeight;
+        }
+        if (right > left && bottom > top) drawJs(displayed_.data(), shown_.data(), left, top, right - left, bottom - top);
+        yieldIfDue();
+    }
+
+    // A palette change with no drawing after it shows on its own, in a frame
+    // of its own (the fades).
+    void presentPalette() {
+        paceFrame();
+        show(0, 0, 0, 0);
+    }
 
     void sleepUntil(double until) {
         sleepUntilJs(until);
@@ -116,7 +133,7 @@ private:
     }
 
     // A fixed 70 Hz schedule; after a stall it starts afresh.
-    void paceFullFrame() {
+    void paceFrame() {
         const double now = emscripten_get_now();
         if (nextFrameMs_ < now - kFramePeriodMs || nextFrameMs_ > now + kFramePeriodMs) nextFrameMs_ = now;
         if (nextFrameMs_ > now) sleepUntil(nextFrameMs_);
@@ -125,6 +142,7 @@ private:
 
     SDL_Surface* display_ = nullptr;
     std::array<SDL_Color, 256> shown_{};
+    std::vector<Uint8> displayed_ = std::vector<Uint8>(size_t(kScreenWidth) * kScreenHeight, 0);
     bool paletteDirty_ = false;
     bool palettePolled_ = false;
     double paletteSetAt_ = 0;

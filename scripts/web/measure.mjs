@@ -99,6 +99,8 @@ try {
   console.log(`click to first frame: ${firsts.map((t) => t.toFixed(0)).join(', ')} ms (five loads, assets cached after the first)`);
 
   await pace(browser, 'starfield (order 19)', '?start-order=19');
+  await start(browser, '?start-order=24');
+  await sleep(3000);
   await screenshot(browser, 'starfield.png');
   await pace(browser, 'Julia flight (order 73)', '?start-order=73');
 

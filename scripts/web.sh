@@ -105,7 +105,7 @@ build_openmpt
 
 # The native build generates the assets (and builds the tools the tests
 # compare with).
-bash scripts/setup.sh assets glimmerhorn-frame-hashes >/dev/null
+bash scripts/setup.sh glimmerhorn assets glimmerhorn-frame-hashes >/dev/null
 
 echo "web: building the show for WebAssembly"
 cmake -S web -B build/web-build -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \

@@ -93,6 +93,21 @@ try {
         `without the end picture: the page shows the native line "${missingLine}" (it says "${said.split('\n')[0]}")`);
   const others = browser.errors.filter((e) => !e.includes('404') || !e.includes('/broken/show/endansi.bmp'));
   check(others.length === 0, `without the end picture: no console error but its 404${others.length ? ': ' + others.join('; ') : ''}`);
+
+  await browser.open(`${site}/page/?start-order=300`);
+  await browser.waitFor(`document.getElementById('message').textContent.startsWith('Click')`);
+  await browser.click();
+  check(await browser.waitFor('glimmerhornStats.exitStatus === 2'), 'a bad start order: the show ends with status 2');
+  const refused = await browser.evaluate(`document.getElementById('message').textContent`);
+  check(refused.startsWith("glimmerhorn: --start-order needs a whole number from 0 to 255, not '300'"),
+        `a bad start order: the page shows the show's line (it says "${refused.split('\n')[0]}")`);
+
+  const { identifier } = await browser.send('Page.addScriptToEvaluateOnNewDocument',
+                                            { source: 'delete window.AudioWorkletNode' });
+  await browser.open(`${site}/page/`);
+  const plain = await browser.evaluate(`document.getElementById('message').textContent`);
+  check(plain.includes('needs WebAssembly and AudioWorklet'), `without AudioWorklet: a plain sentence ("${plain}")`);
+  await browser.send('Page.removeScriptToEvaluateOnNewDocument', { identifier });
 } finally {
   await browser.close();
 }

@@ -73,12 +73,16 @@ build_sdl() {
                  "$src"/src/cpuinfo/*.c "$src"/src/events/*.c "$src"/src/file/*.c "$src"/src/joystick/*.c
                  "$src"/src/stdlib/*.c "$src"/src/thread/*.c "$src"/src/thread/generic/*.c "$src"/src/timer/*.c
                  "$src"/src/timer/unix/*.c "$src"/src/video/*.c "$src"/src/video/dummy/*.c)
-  local objects=() i=0
+  local i=0 log=$deps/sdl-build.log
+  : >"$log"
   for s in "${sources[@]}"; do
     case $s in *_MMX*|*_m68k*|*yuv_mmx*) continue ;; esac
-    objects+=("$deps/sdl/obj/$((i++)).o")
-    echo "emcc -O2 -I$deps/sdl/include/SDL -c $s -o ${objects[-1]}"
-  done | xargs -P "$(nproc)" -I{} sh -c '{} 2>/dev/null'
+    echo "emcc -O2 -I$deps/sdl/include/SDL -c $s -o $deps/sdl/obj/$((i++)).o"
+  done | if ! xargs -P "$(nproc)" -I{} sh -c "{} 2>>$log"; then
+    tail -30 "$log"
+    echo "web: building SDL failed; the whole log is $log" >&2
+    exit 1
+  fi
   emar rcs "$deps/sdl/lib/libSDL.a" "$deps"/sdl/obj/*.o
   rm -rf "$deps/sdl/obj"
 }
@@ -89,13 +93,18 @@ build_openmpt() {
   local src=$deps/src/openmpt
   source_package libopenmpt "$OPENMPT_VERSION" "$src"
   cp /usr/share/misc/config.sub /usr/share/misc/config.guess "$src/build-aux/"
-  (cd "$src" &&
+  local log=$deps/openmpt-build.log
+  if ! (cd "$src" &&
      emconfigure ./configure -q --host=wasm32-unknown-emscripten --prefix="$deps/openmpt" \
        --disable-shared --enable-static --disable-openmpt123 --disable-examples --disable-tests \
        --disable-doxygen-doc --without-zlib --without-mpg123 --without-ogg --without-vorbis \
        --without-vorbisfile --without-pulseaudio --without-portaudio --without-portaudiocpp \
-       --without-sdl2 --without-sndfile --without-flac CXXFLAGS="-O2 -fexceptions" CFLAGS="-O2" LDFLAGS="-fexceptions" >/dev/null &&
-     emmake make -s -j"$(nproc)" >/dev/null 2>&1 && emmake make -s install >/dev/null)
+       --without-sdl2 --without-sndfile --without-flac CXXFLAGS="-O2 -fexceptions" CFLAGS="-O2" LDFLAGS="-fexceptions" &&
+     emmake make -j"$(nproc)" && emmake make install) >"$log" 2>&1; then
+    tail -30 "$log"
+    echo "web: building libopenmpt failed; the whole log is $log" >&2
+    exit 1
+  fi
 }
 
 install_missing

@@ -15,8 +15,9 @@
 #include "shell/screen.h"
 #include "sound/song_player.h"
 
-// Resolves after `ms` of the page's clock: a timer for the long part, then
-// message-channel turns, which the browser runs without a timer's clamping.
+// Returns to the browser at least once and resumes when the page's clock
+// reaches `until` (web/page/page.js: a timer for the long part, then
+// message-channel turns, which browsers run without a timer's clamping).
 EM_ASYNC_JS(void, sleepUntilJs, (double until), {
     await Module.glimmerhorn.sleepUntil(until);
 });

@@ -106,11 +106,13 @@ try {
 
   await start(browser, '?start-order=79');
   await sleep(500);
-  const busy0 = await browser.taskSeconds(), wall0 = Date.now();
+  const busy0 = await browser.taskSeconds(), cpu0 = browser.cpuSeconds(), wall0 = Date.now();
   await sleep(3000);
   const busy = await browser.taskSeconds() - busy0, wall = (Date.now() - wall0) / 1000;
+  const cpu = browser.cpuSeconds() - cpu0;
   const held = await browser.evaluate('glimmerhornStats.exitStatus === null');
-  console.log(`end picture held: main thread busy ${(100 * busy / wall).toFixed(1)} % of ${wall.toFixed(1)} s` +
+  console.log(`end picture held: main thread busy ${(100 * busy / wall).toFixed(1)} % of ${wall.toFixed(1)} s, ` +
+              `Chromium's processes ${(100 * cpu / wall).toFixed(1)} % of one core` +
               (held ? '' : ' (the show ended during the measurement)'));
   await screenshot(browser, 'end-picture.png');
 } finally {

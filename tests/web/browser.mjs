@@ -3,7 +3,7 @@
 // values from it, click and press keys, and collect what its console says.
 // Needs node 20 started with --experimental-websocket.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -29,7 +29,7 @@ export async function launchBrowser() {
   const socket = new WebSocket(page.webSocketDebuggerUrl);
   await new Promise((resolve, reject) => { socket.onopen = resolve; socket.onerror = reject; });
   const exited = new Promise((resolve) => chromium.on('exit', resolve));
-  const browser = new Browser(socket, async () => {
+  const browser = new Browser(socket, chromium.pid, async () => {
     socket.close();
     process.kill(-chromium.pid);  // the browser and its helper processes
     await exited;
@@ -50,8 +50,9 @@ export async function launchBrowser() {
 }
 
 class Browser {
-  constructor(socket, close) {
+  constructor(socket, group, close) {
     this.socket = socket;
+    this.group = group;
     this.close = close;
     this.nextId = 1;
     this.waiting = new Map();
@@ -113,6 +114,18 @@ class Browser {
   async key(key, code, keyCode) {
     for (const type of ['keyDown', 'keyUp'])
       await this.send('Input.dispatchKeyEvent', { type, key, code, windowsVirtualKeyCode: keyCode });
+  }
+
+  // Processor seconds used so far by the browser and its helper processes.
+  cpuSeconds() {
+    let ticks = 0;
+    for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+      let stat;
+      try { stat = readFileSync(`/proc/${pid}/stat`, 'utf8'); } catch { continue; }
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      if (Number(fields[2]) === this.group) ticks += Number(fields[11]) + Number(fields[12]);
+    }
+    return ticks / 100;
   }
 
   // The main thread's busy seconds so far.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -40,6 +41,7 @@ AVStream* videoStream = nullptr;
 AVStream* audioStream = nullptr;
 AVFrame* picture = nullptr;   // the converted frame, reused while the content stays
 AVFrame* soundFrame = nullptr;
+std::unique_ptr<PictureScaler> scaler;
 std::string outputPath;
 
 int64_t videoFrames = 0;
@@ -56,6 +58,7 @@ std::string avError(int code) {
 
 void freeAll() {
     av_frame_free(&picture);
+    scaler.reset();
     av_frame_free(&soundFrame);
     avcodec_free_context(&video);
     avcodec_free_context(&audio);
@@ -140,7 +143,7 @@ bool openVideo(const MovieSettings& s, std::string& error) {
     picture->height = height;
     if (av_frame_get_buffer(picture, 0) < 0) return error = "out of memory", false;
 
-    setupScaler(width, height);
+    scaler = std::make_unique<PictureScaler>(width, height);
     return true;
 }
 
@@ -250,7 +253,7 @@ std::thread writer;
 bool encodeFrame(const Job& job) {
     if (!job.sameAsPrevious || videoFrames == 0) {
         if (av_frame_make_writable(picture) < 0) return false;
-        scaleFrame(job.pixels.data(), job.palette.data(), picture->data, picture->linesize);
+        scaler->scale(job.pixels.data(), job.palette.data(), picture->data, picture->linesize);
     }
     picture->pts = videoFrames++;
     return encode(video, videoStream, picture);

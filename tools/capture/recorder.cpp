@@ -38,6 +38,7 @@ bool recording = false;
 uint64_t wrapAt = UINT64_MAX;
 bool wrapKnown = false, wrapped = false;
 uint64_t graceEnd = 0;
+int lastOrder = -1;  // the song's order at the last frame boundary
 
 // The display as last presented, and whether it differs from the last frame written.
 std::vector<Uint8> shownPixels(kScreenWidth * kScreenHeight, 0);
@@ -81,14 +82,27 @@ void presented(const CapturedFrame& frame) {
 uint64_t sampleAtFrame(uint64_t n) { return n * platform->unitsPerFrame() / platform->unitsPerSampleFrame(); }
 
 // The wrap is counted on another thread; it is waited for only when the
-// song's estimated length is nearly played.
-void learnWrap(uint64_t firstSample) {
-    if (wrapKnown || !facts.wrapSample.valid()) return;
+// song's estimated length is nearly played, or when the running song has
+// wrapped.
+void learnWrap(uint64_t firstSample, bool now = false) {
+    if (wrapKnown) return;
+    if (now) startWrapCount(facts);
+    if (!facts.wrapSample.valid()) return;
     const double estimate = (facts.endSeconds - facts.startSeconds - 2.0) * 44100;
-    if (facts.wrapSample.wait_for(std::chrono::seconds(0)) != std::future_status::ready && double(firstSample) < estimate)
+    if (!now && facts.wrapSample.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+        double(firstSample) < estimate)
         return;
     wrapKnown = true;
     if (uint64_t count = facts.wrapSample.get()) wrapAt = count;
+}
+
+// A capture that ends at a stop order counts the wrap only if the song
+// wraps before it gets there: when the order it plays drops.
+void watchForWrap() {
+    int order, row;
+    if (wrapKnown || !songPosition(order, row)) return;
+    if (order < lastOrder) learnWrap(0, true);
+    lastOrder = order;
 }
 
 void writeFrame() {
@@ -147,6 +161,7 @@ void watchAfterWrap(uint64_t now) {
 void timePassed(uint64_t now) {
     const uint64_t frame = platform->unitsPerFrame();
     if (now % frame != 0) return;
+    watchForWrap();
     while ((nextFrame + 1) * frame <= now && !wrapped) writeFrame();
     if (wrapped) {
         if (!finishRecording()) std::exit(1);
@@ -206,11 +221,8 @@ bool startRecording(VirtualPlatform& vp, const Options& o, const SongFacts& f, s
 void interruptRecording() { interrupted = 1; }
 
 void playOutToWrap() {
-    if (!recording || !facts.wrapSample.valid()) return;
-    if (!wrapKnown) {
-        wrapKnown = true;
-        if (uint64_t count = facts.wrapSample.get()) wrapAt = count;
-    }
+    if (!recording) return;
+    learnWrap(0, true);
     if (wrapAt == UINT64_MAX) return;
     // Up to the boundary after the wrap: time passing writes the frames.
     const uint64_t frame = platform->unitsPerFrame();

@@ -24,20 +24,38 @@ PictureScaler::Taps makeTaps(int sourceSize, int outputSize) {
         const long lo = long(i) * sourceSize, hi = long(i + 1) * sourceSize;
         const int first = int(lo / outputSize);
         int32_t w[kMaxTaps] = {};
-        int sum = 0, largest = 0, used = 0;
+        int sum = 0, largest = 0;
         for (int k = 0; k < kMaxTaps && long(first + k) * outputSize < hi; ++k) {
             const long overlap = std::min(hi, long(first + k + 1) * outputSize) - std::max(lo, long(first + k) * outputSize);
             w[k] = int32_t(overlap * total / sourceSize);
             sum += w[k];
             if (w[k] > w[largest]) largest = k;
-            if (w[k] > 0) used = k + 1;
         }
         w[largest] += total - sum;
         taps.first.push_back(first);
         for (int k = 0; k < kMaxTaps; ++k) taps.weight[k].push_back(w[k]);
-        taps.span = std::max(taps.span, used);
     }
     return taps;
+}
+
+PictureScaler::Spread makeSpread(const PictureScaler::Taps& taps, int sourceSize) {
+    PictureScaler::Spread spread;
+    spread.runStart.assign(size_t(sourceSize), 0);
+    spread.runEnd.assign(size_t(sourceSize), 0);
+    std::vector<bool> started(size_t(sourceSize), false);
+    for (int x = 0; x < int(taps.first.size()); ++x) {
+        int whole = -1;
+        for (int k = 0; k < kMaxTaps; ++k)
+            if (taps.weight[k][x] == 1 << kWeightShift) whole = taps.first[x] + k;
+        if (whole < 0) {
+            spread.mixed.push_back({x, taps.first[x], {taps.weight[0][x], taps.weight[1][x], taps.weight[2][x]}});
+            continue;
+        }
+        if (!started[whole]) spread.runStart[whole] = x;
+        started[whole] = true;
+        spread.runEnd[whole] = x + 1;
+    }
+    return spread;
 }
 
 // The vertical pass, in the forms the taps take; built for AVX2 as well,
@@ -71,38 +89,46 @@ void colourValues(const SDL_Color* palette, std::array<int32_t, 256>& y, std::ar
 
 }  // namespace
 
+// Runs are filled eight samples at a time; the samples written past a run's
+// end belong to later runs or mixed samples, which are written after it,
+// or to the padding at the end of the line.
+constexpr int kFill = 8;
+
 PictureScaler::PictureScaler(int width, int height) : lastPixels_(size_t(kWidth) * kHeight) {
     const int widths[3] = {width, width / 2, width / 2}, heights[3] = {height, height / 2, height / 2};
     for (int i = 0; i < 3; ++i) {
-        planes_[i].x = makeTaps(kWidth, widths[i]);
-        planes_[i].y = makeTaps(kHeight, heights[i]);
-        planes_[i].lines.assign(size_t(kHeight + kMaxTaps - 1) * widths[i], 0);
+        Plane& plane = planes_[i];
+        plane.x = makeTaps(kWidth, widths[i]);
+        plane.y = makeTaps(kHeight, heights[i]);
+        plane.spread = makeSpread(plane.x, kWidth);
+        plane.lineStride = widths[i] + kFill;
+        plane.lines.assign(size_t(kHeight + kMaxTaps - 1) * plane.lineStride, 0);
     }
 }
 
 void PictureScaler::filterAcross(Plane& plane, const Uint8* pixels, const std::vector<bool>& dirty) {
-    const Taps& t = plane.x;
-    const int width = int(t.first.size());
-    const int* first = t.first.data();
-    const int32_t *w0 = t.weight[0].data(), *w1 = t.weight[1].data(), *w2 = t.weight[2].data();
+    const Spread& spread = plane.spread;
     // Two zeros past the row's end, where shares of nothing point.
     int32_t values[kWidth + kMaxTaps - 1] = {};
     for (int r = 0; r < kHeight; ++r) {
         if (!dirty[r]) continue;
         const Uint8* row = pixels + size_t(r) * kWidth;
         for (int x = 0; x < kWidth; ++x) values[x] = plane.values[row[x]];
-        int32_t* line = &plane.lines[size_t(r) * width];
-        if (t.span <= 2)
-            for (int x = 0; x < width; ++x) line[x] = w0[x] * values[first[x]] + w1[x] * values[first[x] + 1];
-        else
-            for (int x = 0; x < width; ++x)
-                line[x] = w0[x] * values[first[x]] + w1[x] * values[first[x] + 1] + w2[x] * values[first[x] + 2];
+        int32_t* line = &plane.lines[size_t(r) * plane.lineStride];
+        for (int j = 0; j < kWidth; ++j) {
+            const int32_t whole = values[j] * (1 << kWeightShift);
+            for (int x = spread.runStart[j]; x < spread.runEnd[j]; x += kFill)
+                for (int k = 0; k < kFill; ++k) line[x + k] = whole;
+        }
+        for (const Spread::Mixed& m : spread.mixed)
+            line[m.x] = m.weight[0] * values[m.first] + m.weight[1] * values[m.first + 1] +
+                        m.weight[2] * values[m.first + 2];
     }
 }
 
 void PictureScaler::filterDown(const Plane& plane, const std::vector<bool>& dirty, uint8_t* out, int stride) {
     const Taps& t = plane.y;
-    const int width = int(plane.x.first.size()), height = int(t.first.size());
+    const int width = int(plane.x.first.size()), height = int(t.first.size()), step = plane.lineStride;
     for (int y = 0; y < height; ++y) {
         const int r = t.first[y];
         const int32_t wa = t.weight[0][y], wb = t.weight[1][y], wc = t.weight[2][y];
@@ -115,13 +141,13 @@ void PictureScaler::filterDown(const Plane& plane, const std::vector<bool>& dirt
             std::memcpy(o, o - stride, size_t(width));
             continue;
         }
-        const int32_t* a = &plane.lines[size_t(r) * width];
+        const int32_t* a = &plane.lines[size_t(r) * step];
         if (wb == 0 && wc == 0)
             downOne(a, o, width);
         else if (wc == 0)
-            downTwo(a, a + width, wa, wb, o, width);
+            downTwo(a, a + step, wa, wb, o, width);
         else
-            downThree(a, a + width, a + 2 * width, wa, wb, wc, o, width);
+            downThree(a, a + step, a + 2 * step, wa, wb, wc, o, width);
     }
 }
 

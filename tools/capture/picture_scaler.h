@@ -29,14 +29,26 @@ public:
     struct Taps {
         std::vector<int> first;
         std::vector<int32_t> weight[3];
-        int span = 1;  // how many of the three shares are ever used
+    };
+    // The same across a row, as the pass across uses it: the samples that
+    // lie inside one source pixel, as a run for each source pixel, and the
+    // samples that mix pixels.
+    struct Spread {
+        std::vector<int> runStart, runEnd;
+        struct Mixed {
+            int x, first;
+            int32_t weight[3];
+        };
+        std::vector<Mixed> mixed;
     };
 
 private:
     struct Plane {
         Taps x, y;
+        Spread spread;
+        int lineStride = 0;
         std::array<int32_t, 256> values{};
-        std::vector<int32_t> lines;  // each source row filtered across, plus two rows of zeros
+        std::vector<int32_t> lines;  // each source row filtered across, plus two lines of zeros
     };
     void filterAcross(Plane& plane, const Uint8* pixels, const std::vector<bool>& dirty);
     void filterDown(const Plane& plane, const std::vector<bool>& dirty, uint8_t* out, int stride);

@@ -16,6 +16,12 @@
 #include "capture/picture_scaler.h"
 #include "platform/virtual_platform.h"
 
+#ifdef HAVE_SWSCALE
+extern "C" {
+#include <libswscale/swscale.h>
+}
+#endif
+
 namespace {
 
 enum Change { kEveryRow, kColoursOnly, kBandOfRows };
@@ -59,6 +65,44 @@ BENCHMARK(BM_ScaleFrame)
     ->Args({kBandOfRows, 1728, 1080})
     ->Args({kEveryRow, 1440, 1080})
     ->Unit(benchmark::kMicrosecond);
+
+#ifdef HAVE_SWSCALE
+// The general scaler of FFmpeg on the same job, for comparison: from the
+// colour values at 320x200 (the palette lookup done), point or area sampled.
+void BM_SwscaleFrame(benchmark::State& state) {
+    const int width = int(state.range(1)), height = int(state.range(2));
+    SwsContext* context = sws_getContext(320, 200, AV_PIX_FMT_YUV444P, width, height, AV_PIX_FMT_YUV420P,
+                                         int(state.range(0)), nullptr, nullptr, nullptr);
+    if (!context) return state.SkipWithError("no swscale context");
+    std::mt19937 random(1);
+    std::vector<uint8_t> source[3];
+    const uint8_t* sourceData[3];
+    int sourceStrides[3] = {320, 320, 320};
+    for (int i = 0; i < 3; ++i) {
+        source[i].resize(320 * 200);
+        for (auto& v : source[i]) v = uint8_t(16 + random() % 220);
+        sourceData[i] = source[i].data();
+    }
+    std::vector<uint8_t> planes[3];
+    uint8_t* data[3];
+    int strides[3];
+    for (int i = 0; i < 3; ++i) {
+        strides[i] = (i ? width / 2 : width) + 64;
+        planes[i].resize(size_t(strides[i]) * (i ? height / 2 : height));
+        data[i] = planes[i].data();
+    }
+    for (auto _ : state) {
+        sws_scale(context, sourceData, sourceStrides, 0, 200, data, strides);
+        benchmark::DoNotOptimize(planes[0].data());
+    }
+    sws_freeContext(context);
+}
+BENCHMARK(BM_SwscaleFrame)
+    ->ArgNames({"flags", "width", "height"})
+    ->Args({SWS_POINT, 1728, 1080})
+    ->Args({SWS_AREA, 1728, 1080})
+    ->Unit(benchmark::kMicrosecond);
+#endif
 
 void BM_VirtualPaletteChange(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);

@@ -38,7 +38,6 @@ bool recording = false;
 uint64_t wrapAt = UINT64_MAX;
 bool wrapKnown = false, wrapped = false;
 uint64_t graceEnd = 0;
-int lastOrder = -1;  // the song's order at the last frame boundary
 
 // The display as last presented, and whether it differs from the last frame written.
 std::vector<Uint8> shownPixels(kScreenWidth * kScreenHeight, 0);
@@ -82,27 +81,17 @@ void presented(const CapturedFrame& frame) {
 uint64_t sampleAtFrame(uint64_t n) { return n * platform->unitsPerFrame() / platform->unitsPerSampleFrame(); }
 
 // The wrap is counted on another thread; it is waited for only when the
-// song's estimated length is nearly played, or when the running song has
-// wrapped.
+// song's own length is nearly played. A capture that ends at a stop order
+// starts counting only then, which it seldom reaches.
 void learnWrap(uint64_t firstSample, bool now = false) {
     if (wrapKnown) return;
+    const double estimate = (facts.songSeconds - facts.startSeconds - 2.0) * 44100;
+    now = now || double(firstSample) >= estimate;
     if (now) startWrapCount(facts);
     if (!facts.wrapSample.valid()) return;
-    const double estimate = (facts.endSeconds - facts.startSeconds - 2.0) * 44100;
-    if (!now && facts.wrapSample.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
-        double(firstSample) < estimate)
-        return;
+    if (!now && facts.wrapSample.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     wrapKnown = true;
     if (uint64_t count = facts.wrapSample.get()) wrapAt = count;
-}
-
-// A capture that ends at a stop order counts the wrap only if the song
-// wraps before it gets there: when the order it plays drops.
-void watchForWrap() {
-    int order, row;
-    if (wrapKnown || !songPosition(order, row)) return;
-    if (order < lastOrder) learnWrap(0, true);
-    lastOrder = order;
 }
 
 void writeFrame() {
@@ -161,7 +150,6 @@ void watchAfterWrap(uint64_t now) {
 void timePassed(uint64_t now) {
     const uint64_t frame = platform->unitsPerFrame();
     if (now % frame != 0) return;
-    watchForWrap();
     while ((nextFrame + 1) * frame <= now && !wrapped) writeFrame();
     if (wrapped) {
         if (!finishRecording()) std::exit(1);

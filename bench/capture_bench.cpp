@@ -122,13 +122,13 @@ void BM_VirtualPaletteChange(benchmark::State& state) {
 }
 BENCHMARK(BM_VirtualPaletteChange)->Unit(benchmark::kMicrosecond);
 
-// The first order of the show at the default picture size; the counter is
+// One order of the bouncer at the default picture size; the counter is
 // the CPU time of the capture process, all its threads.
-void BM_CaptureFirstOrder(benchmark::State& state) {
+void BM_CaptureOneOrder(benchmark::State& state) {
     const auto folder = std::filesystem::temp_directory_path() / ("capture-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    const std::string command = std::string(CAPTURE_TOOL) + " --assets " + SHOW_DIR + " --stop-order 1 " +
-                                (folder / "out.mp4").string() + " 2>/dev/null";
+    const std::string command = std::string(CAPTURE_TOOL) + " --assets " + SHOW_DIR +
+                                " --start-order 40 --stop-order 41 " + (folder / "out.mp4").string() + " 2>/dev/null";
     double cpu = 0;
     for (auto _ : state) {
         rusage before{}, after{};
@@ -141,6 +141,6 @@ void BM_CaptureFirstOrder(benchmark::State& state) {
     state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_CaptureFirstOrder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_CaptureOneOrder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -112,7 +112,8 @@ TEST_P(PictureScalerTest, RewritingOnlyChangedRowsGivesTheWholePicture) {
         kept.scale(f.pixels.data(), f.palette.data(), keptPicture.data, keptPicture.strides);
         Picture fresh(s.width, s.height);
         capture::PictureScaler(s.width, s.height).scale(f.pixels.data(), f.palette.data(), fresh.data, fresh.strides);
-        for (int plane = 0; plane < 3; ++plane) ASSERT_EQ(keptPicture.planes[plane], fresh.planes[plane]) << "step " << step << ", plane " << plane;
+        for (int plane = 0; plane < 3; ++plane)
+            ASSERT_EQ(keptPicture.planes[plane], fresh.planes[plane]) << "step " << step << ", plane " << plane;
     }
 }
 
@@ -130,9 +131,10 @@ TEST(PictureScalerTest, WholeScaleRepeatsEachPixel) {
     Picture out(960, 600);
     capture::PictureScaler(960, 600).scale(f.pixels.data(), f.palette.data(), out.data, out.strides);
     for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 960; ++x)
-            ASSERT_EQ(out.at(0, x, y), int(std::lround(valuesOf(f.palette[f.pixels[y / 3 * kW + x / 3]])[0] * 64) + 32) / 64)
-                << x << "," << y;
+        for (int x = 0; x < 960; ++x) {
+            const long value = std::lround(valuesOf(f.palette[f.pixels[y / 3 * kW + x / 3]])[0] * 64);
+            ASSERT_EQ(out.at(0, x, y), (value + 32) / 64) << x << "," << y;
+        }
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ void learnWrap(uint64_t firstSample, bool now = false) {
     if (wrapKnown) return;
     const double estimate = (facts.songSeconds - facts.startSeconds - 2.0) * 44100;
     now = now || double(firstSample) >= estimate;
-    if (now) startWrapCount(facts);
+    if (now) startWrapCount(facts, false);
     if (!facts.wrapSample.valid()) return;
     if (!now && facts.wrapSample.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     wrapKnown = true;

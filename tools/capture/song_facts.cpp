@@ -40,8 +40,9 @@ bool renderOn(openmpt::module& song, size_t frames, int& order, std::vector<int1
 // later, inside that row, so it is not used. The song is read in chunks up
 // to a second before its expected length, then frame by frame; only if it
 // wraps before that is it played again up to the chunk of the wrap.
-uint64_t countToWrap(std::shared_ptr<const std::vector<char>> bytes, int startOrder, uint64_t expected) {
-    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
+uint64_t countToWrap(std::shared_ptr<const std::vector<char>> bytes, int startOrder, uint64_t expected,
+                     bool background) {
+    if (background) setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
     constexpr size_t kChunk = 256;
     std::vector<int16_t> scratch(2 * kChunk);
     try {
@@ -94,11 +95,12 @@ bool readSongFacts(const std::string& path, int startOrder, int stopOrder, SongF
     return true;
 }
 
-void startWrapCount(SongFacts& facts) {
+void startWrapCount(SongFacts& facts, bool background) {
     if (facts.wrapSample.valid() || !facts.song) return;
     const double seconds = facts.songSeconds - facts.startSeconds;
     const uint64_t expected = seconds > 0 ? uint64_t(seconds * 44100) : 0;
-    facts.wrapSample = std::async(std::launch::async, countToWrap, facts.song, facts.startOrder, expected).share();
+    facts.wrapSample =
+        std::async(std::launch::async, countToWrap, facts.song, facts.startOrder, expected, background).share();
 }
 
 }  // namespace capture

@@ -26,8 +26,9 @@ struct SongFacts {
 // Reads `path`; false with one line in `error` when it cannot be read or the
 // orders lie outside the song.
 bool readSongFacts(const std::string& path, int startOrder, int stopOrder, SongFacts& facts, std::string& error);
-// Starts counting the wrap, unless started; the thread runs at the lowest
-// priority, so that it takes only time the capture leaves over.
-void startWrapCount(SongFacts& facts);
+// Starts counting the wrap, unless started. In the background the thread
+// runs at the lowest priority, so that it takes only time the capture
+// leaves over.
+void startWrapCount(SongFacts& facts, bool background);
 
 }  // namespace capture

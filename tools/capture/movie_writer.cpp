@@ -2,6 +2,7 @@
 
 #include "capture/picture_scaler.h"
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstdio>
@@ -114,7 +115,9 @@ bool openVideo(const MovieSettings& s, std::string& error) {
     video->framerate = AVRational{s.fps, 1};
     video->sample_aspect_ratio = AVRational{1, 1};
     video->gop_size = 10 * s.fps;
-    video->thread_count = 0;  // x264 picks its number of threads for the machine
+    // A frame thread per core: x264's own choice, one and a half per core,
+    // costs a few per cent more processor time here for no more speed.
+    video->thread_count = int(std::max(1u, std::thread::hardware_concurrency()));
     video->color_range = AVCOL_RANGE_MPEG;
     video->colorspace = AVCOL_SPC_BT709;
     video->color_primaries = AVCOL_PRI_BT709;

@@ -10,6 +10,7 @@
 #include "shell/live_options.h"
 #include "shell/live_run.h"
 #include "shell/shell.h"
+#include "shell/show_stats.h"
 #include "sound/song_player.h"
 
 namespace {
@@ -58,6 +59,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (options.window) requestWindow(options.scale);
+    if (options.stats) printFrameStatsAtExit();
     songplayer::setStartOrder(options.startOrder);
     hushAlsa();
 

@@ -38,6 +38,7 @@ const ParseCase parseCases[] = {
     {"ScaleAloneMeansWindow", {"--scale=2"}, true, make(true, 2, 0)},
     {"StartOrder", {"--start-order", "79"}, true, make(false, 0, 79)},
     {"StartOrderWithEquals", {"--start-order=12", "--window"}, true, make(true, 0, 12)},
+    {"Stats", {"--stats", "--window"}, true, [] { LiveOptions o = make(true, 0, 0); o.stats = true; return o; }()},
     {"UnknownOption", {"--fullscreen"}, false, {}, "unknown option '--fullscreen'"},
     {"StrayWord", {"intro.xm"}, false, {}, "unknown option 'intro.xm'"},
     {"ScaleZero", {"--scale", "0"}, false, {}, "--scale needs a whole number from 1 to 16, not '0'"},
@@ -61,6 +62,7 @@ TEST_P(LiveOptionsParse, GivesTheOptionsOrOneLineOfError) {
         EXPECT_EQ(o.window, c.expected.window);
         EXPECT_EQ(o.scale, c.expected.scale);
         EXPECT_EQ(o.startOrder, c.expected.startOrder);
+        EXPECT_EQ(o.stats, c.expected.stats);
         EXPECT_FALSE(o.help || o.version);
     } else {
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
@@ -94,7 +96,7 @@ TEST(LiveProgram, HelpAndVersionPrintAndExitZero) {
     ProgramRun help = runProgram("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: glimmerhorn", 0), 0u) << help.out;
-    for (const char* option : {"--window", "--scale N", "--start-order N", "--version"})
+    for (const char* option : {"--window", "--scale N", "--start-order N", "--stats", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(help.err, "");
 

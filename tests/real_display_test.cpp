@@ -247,4 +247,17 @@ TEST_F(RealDisplay, WindowShowsThePictureByWholePixels) {
     }, seen)) << "the end picture never showed at x2 in a window: " << seen;
 }
 
+// With --stats the show measures the real display before it starts, and a
+// quit signal still prints the refresh and a line for the end picture.
+TEST_F(RealDisplay, StatsAtAQuitNameTheRefreshAndTheEndPicture) {
+    const int scale = 3, left = (kScreenW - 320 * scale) / 2, top = (kScreenH - 200 * scale) / 2;
+    std::string seen;
+    ASSERT_TRUE(showUntil({"--stats"}, [&](const Screenshot& shot) { return showsAt(shot, end_, scale, left, top); },
+                          seen))
+        << "the end picture never showed: " << seen;
+    const std::string log = slurp(dir_.file("show.log"));
+    EXPECT_NE(log.find("display refresh "), std::string::npos) << log;
+    EXPECT_NE(log.find("\nend picture "), std::string::npos) << log;
+}
+
 }  // namespace

@@ -1,23 +1,26 @@
 // The platform of a live run: SDL's clock, display and event queue, and the
-// song player's position.
+// song player's position. Whole frames and palette changes are paced to the
+// display (platform/frame_pacing.h); partial updates show at once.
+#include "platform/real_platform.h"
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "platform/desktop_display.h"
+#include "platform/frame_pacing.h"
+#include "platform/frame_stats.h"
 #include "platform/platform.h"
 #include "shell/screen.h"
 #include "sound/song_player.h"
 
 namespace {
 
-// The era's 320x200 mode refreshed at 70 Hz; without vsync, full-screen
-// presents are paced to that rate.
-constexpr double kFramePeriodMs = 1000.0 / 70;
-constexpr int kProbeFrames = 30;
 constexpr int kPollsBeforeIdling = 1000;
 
-class RealPlatform : public Platform {
+class RealPlatform : public Platform, private PresentTarget {
 public:
     Uint32 ticks() override {
         if (palettePolled_) presentPalette();
@@ -25,6 +28,7 @@ public:
     }
     void delay(Uint32 ms) override {
         if (paletteDirty_) presentPalette();
+        waitedSinceFrame_ = true;
         SDL_Delay(ms);
     }
 
@@ -33,7 +37,10 @@ public:
         keepWholePixels();
         char driver[32] = "";
         SDL_VideoDriverName(driver, sizeof driver);
-        pace_ = std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+        if (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)
+            pacer_.paceOnClock();
+        else
+            pacer_.measure();
         if (display->pitch == kScreenWidth) return display;
         shadow_ = SDL_CreateRGBSurface(SDL_SWSURFACE, kScreenWidth, kScreenHeight, 8, 0, 0, 0, 0);
         if (!shadow_) return display;
@@ -44,22 +51,16 @@ public:
     void updateRect(SDL_Surface* s, Sint32 x, Sint32 y, Uint32 w, Uint32 h) override {
         bool whole = x == 0 && y == 0 && (w == 0 || w >= Uint32(s->w)) && (h == 0 || h >= Uint32(s->h));
         const bool withPalette = paletteDirty_ && (s == display_ || s == shadow_);
-        if (whole || withPalette) paceFullFrame();
-        if (s == shadow_ && display_) {
-            if (withPalette) y = 0, h = 0;
-            copyShadowRows(y, h == 0 ? kScreenHeight : h);
-            s = display_;
-        }
-        if (withPalette) {
-            // Setting the display's physical colours shows the whole screen
-            // at once, new pixels and new colours together.
-            paletteDirty_ = palettePolled_ = false;
-            SDL_Palette* colours = (shadow_ ? shadow_ : display_)->format->palette;
-            SDL_SetPalette(display_, SDL_LOGPAL | SDL_PHYSPAL, colours->colors, 0, colours->ncolors);
-        } else {
-            SDL_UpdateRect(s, x, y, w, h);
-        }
+        if (whole || withPalette)
+            noteFrame(pacer_.showFrame([&] { present(s, x, y, w, h, withPalette); }));
+        else
+            present(s, x, y, w, h, false);
         presentedSincePoll_ = true;
+    }
+
+    void keepStats(std::string (*sceneNow)()) { sceneNow_ = sceneNow; }
+    std::string statsReport() const {
+        return stats_.report(pacer_.refreshHz(), pacer_.refreshesPerFrame(), pacer_.measurements());
     }
 
     // A palette change waits for the drawing that follows it, so that both
@@ -78,7 +79,7 @@ public:
         // change shows on its own.
         if (paletteDirty_) {
             palettePolled_ = true;
-            if (SDL_GetTicks() - paletteSetAt_ >= Uint32(kFramePeriodMs + 1)) presentPalette();
+            if (SDL_GetTicks() - paletteSetAt_ >= Uint32(pacer_.framePeriodMs() + 1)) presentPalette();
         }
         // A loop that only polls (a held picture) idles instead of spinning;
         // a change of the song position is still seen within a millisecond.
@@ -107,35 +108,45 @@ private:
         SDL_UnlockSurface(display_);
     }
 
-    // Measures the first presents: if they come back much faster than any
-    // display refreshes, there is no vsync and presents are paced here.
-    void paceFullFrame() {
-        Uint32 now = SDL_GetTicks();
-        if (!pace_ && probed_ < kProbeFrames) {
-            if (probed_ == 0) probeStart_ = now;
-            if (++probed_ == kProbeFrames && now - probeStart_ < Uint32(kProbeFrames * 4)) pace_ = true;
+    void present(SDL_Surface* s, Sint32 x, Sint32 y, Uint32 w, Uint32 h, bool withPalette) {
+        if (s == shadow_ && display_) {
+            if (withPalette) y = 0, h = 0;
+            copyShadowRows(y, h == 0 ? kScreenHeight : h);
+            s = display_;
         }
-        if (pace_) {
-            // Keep to a fixed 70 Hz schedule; after a stall (or a clock
-            // that started again), start it afresh.
-            double nowMs = now;
-            if (nextFrameMs_ < nowMs - kFramePeriodMs || nextFrameMs_ > nowMs + kFramePeriodMs) nextFrameMs_ = nowMs;
-            if (nextFrameMs_ > nowMs) SDL_Delay(Uint32(nextFrameMs_ - nowMs));
-            nextFrameMs_ += kFramePeriodMs;
+        if (withPalette) {
+            // Setting the display's physical colours shows the whole screen
+            // at once, new pixels and new colours together.
+            paletteDirty_ = palettePolled_ = false;
+            SDL_Palette* colours = (shadow_ ? shadow_ : display_)->format->palette;
+            SDL_SetPalette(display_, SDL_LOGPAL | SDL_PHYSPAL, colours->colors, 0, colours->ncolors);
+        } else {
+            SDL_UpdateRect(s, x, y, w, h);
         }
     }
 
+    void noteFrame(double shownMs) {
+        if (sceneNow_) stats_.frame(sceneNow_(), shownMs, pacer_.lateAfterMs(), waitedSinceFrame_);
+        waitedSinceFrame_ = false;
+    }
+
+    double nowMs() override {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    void sleepMs(double ms) override { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
+    void presentAgain() override { SDL_UpdateRect(display_, 0, 0, 0, 0); }
+
     SDL_Surface* display_ = nullptr;
     SDL_Surface* shadow_ = nullptr;
-    bool pace_ = false;
+    FramePacer pacer_{*this};
+    FrameStats stats_;
+    std::string (*sceneNow_)() = nullptr;
+    bool waitedSinceFrame_ = false;
     bool paletteDirty_ = false;
     bool palettePolled_ = false;
     Uint32 paletteSetAt_ = 0;
     bool presentedSincePoll_ = false;
     int pollsSincePresent_ = 0;
-    int probed_ = 0;
-    Uint32 probeStart_ = 0;
-    double nextFrameMs_ = 0;
 };
 
 RealPlatform realPlatform;
@@ -145,3 +156,6 @@ Platform* current = &realPlatform;
 
 Platform& platform() { return *current; }
 void setPlatform(Platform* p) { current = p ? p : &realPlatform; }
+
+void keepFrameStats(std::string (*sceneNow)()) { realPlatform.keepStats(sceneNow); }
+std::string frameStatsReport() { return realPlatform.statsReport(); }

@@ -27,6 +27,8 @@ const char* liveUsageText() {
            "  --scale N          in a window with pixels N times as large (default with --window:\n"
            "                     the largest whole number that fits the desktop)\n"
            "  --start-order N    start the song at order N and skip what lies before\n"
+           "  --stats            at exit, print for each scene the frames shown, their mean rate,\n"
+           "                     99th-percentile frame time and late frames, and the display's refresh\n"
            "  --version          print the version and exit\n"
            "  --help             print this help and exit\n";
 }
@@ -44,6 +46,10 @@ bool parseLiveOptions(int argc, char** argv, LiveOptions& o, std::string& error)
         }
         if (arg == "--window") {
             o.window = true;
+            continue;
+        }
+        if (arg == "--stats") {
+            o.stats = true;
             continue;
         }
         std::string value;

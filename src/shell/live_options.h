@@ -9,6 +9,7 @@ struct LiveOptions {
     bool window = false;
     int scale = 0;        // window pixel size (implies window); 0: the largest that fits
     int startOrder = 0;
+    bool stats = false;   // print how the frames met the display, at exit
 };
 
 // Fills `options` from argv; on a bad command line returns false with one

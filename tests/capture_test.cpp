@@ -442,9 +442,10 @@ std::string copyShow(const ScratchDir& dir) {
     return copy.string();
 }
 
-// Orders of one short row each, a tone throughout; `orders` long, going on
-// from `restart` after the last.
-void writeShortSong(const std::string& path, int orders, int restart) {
+// Orders of one short pattern each, a tone throughout; `orders` long, going
+// on from `restart` after the last. Order `jumpFrom`, if any, ends with a
+// jump back to order 0.
+void writeShortSong(const std::string& path, int orders, int restart, int jumpFrom = -1) {
     xm::Module m;
     m.channels = 1;
     m.speed = 2;
@@ -454,6 +455,11 @@ void writeShortSong(const std::string& path, int orders, int restart) {
     pattern.at(0, 0) = xm::Cell{49, 1, 0, 0, 0};
     m.patterns.push_back(pattern);
     m.orders.assign(size_t(orders), 0);
+    if (jumpFrom >= 0) {
+        pattern.at(3, 0).effect = 0x0B;
+        m.patterns.push_back(pattern);
+        m.orders[size_t(jumpFrom)] = 1;
+    }
     m.instruments.push_back(squareWave(32, 6000));
     ASSERT_TRUE(xm::writeFile(m, path));
 }
@@ -462,21 +468,24 @@ struct EndlessSong {
     const char* name;
     int orders, restart, startOrder;
     bool showEnds;
+    int jumpFrom = -1, stopOrder = -1;
 };
 
 void PrintTo(const EndlessSong& c, std::ostream* os) { *os << c.name; }
 
 class CaptureSongWrapTest : public ::testing::TestWithParam<EndlessSong> {};
 
-// The movie always ends at the song's wrap; a show that has not ended by
-// then never will, which the capture says in one line, with status 1.
+// The movie always ends at the song's wrap, also before the stop order; a
+// show that has not ended by then never will, which the capture says in one
+// line, with status 1.
 TEST_P(CaptureSongWrapTest, EndsTheMovieAtTheWrap) {
     ScratchDir dir;
     const EndlessSong& c = GetParam();
     const std::string show = copyShow(dir);
-    writeShortSong(show + "/intro.xm", c.orders, c.restart);
+    writeShortSong(show + "/intro.xm", c.orders, c.restart, c.jumpFrom);
+    const std::string stop = c.stopOrder >= 0 ? " --stop-order " + std::to_string(c.stopOrder) : "";
     CaptureRun r = capture(dir, "--aspect square --scale 1 --fps 30 --start-order " + std::to_string(c.startOrder) +
-                                    " --wav run.wav --log run.log out.mkv", show);
+                                    stop + " --wav run.wav --log run.log out.mkv", show);
     const long wrap = framesToWrap(show + "/intro.xm", c.startOrder);
     ASSERT_GT(wrap, 0);
     const std::vector<LogLine> log = readLog(dir.file("run.log"));
@@ -498,7 +507,8 @@ TEST_P(CaptureSongWrapTest, EndsTheMovieAtTheWrap) {
 INSTANTIATE_TEST_SUITE_P(Songs, CaptureSongWrapTest,
                          ::testing::Values(EndlessSong{"tooFewOrders", 3, 0, 0, false},
                                            EndlessSong{"restartAboveOrder10", 82, 20, 79, false},
-                                           EndlessSong{"restartAtOrder4", 82, 4, 79, true}),
+                                           EndlessSong{"restartAtOrder4", 82, 4, 79, true},
+                                           EndlessSong{"jumpBackBeforeTheStopOrder", 6, 0, 0, false, 2, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An output that is another output, or a file the show reads, by any name:

@@ -1,6 +1,6 @@
 // --stats: the frames counted scene by scene, their rate, spread and late
 // ones; the scene each frame is counted under; and the live program, which
-// prints them at a quit only when asked to.
+// prints them at its end only when asked to.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -61,22 +61,23 @@ TEST(FrameStats, SceneOfEachFrame) {
     for (const auto& c : cases) EXPECT_EQ(sceneOfFrame(c.running, c.order), c.scene) << c.scene;
 }
 
-// The show from its end picture on SDL's dummy driver, ended after a
-// second by a quit signal.
-std::string quitShowOutput(const std::string& args) {
+// The show from its last order on SDL's dummy driver: the end picture until
+// the song wraps round, about four seconds later, and the show ends by itself.
+// (A quit signal after a fixed wait could come before the end picture shows
+// on a loaded machine.)
+std::string endedShowOutput(const std::string& args) {
     ScratchDir dir;
     const std::string command = std::string("cd '") + ASSET_DIR +
-                                "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout --foreground "
-                                "--preserve-status -s TERM 1 ./glimmerhorn --start-order 79 " +
+                                "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./glimmerhorn --start-order 81 " +
                                 args + " > '" + dir.file("out.txt") + "' 2> /dev/null";
     const int raw = std::system(command.c_str());
     EXPECT_TRUE(raw != -1 && WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
     return slurp(dir.file("out.txt"));
 }
 
-TEST(LiveProgramStats, PrintedAtAQuitOnlyWhenAskedFor) {
-    EXPECT_EQ(quitShowOutput(""), "");
-    const std::string out = quitShowOutput("--stats");
+TEST(LiveProgramStats, PrintedAtTheEndOnlyWhenAskedFor) {
+    EXPECT_EQ(endedShowOutput(""), "");
+    const std::string out = endedShowOutput("--stats");
     EXPECT_EQ(out.rfind("display refresh not measured (presents do not wait for it); frames paced on the clock at 70 "
                         "per second\nscene ",
                         0),

@@ -89,13 +89,14 @@ void VirtualPlatform::updateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32
 }
 
 int VirtualPlatform::setColors(SDL_Surface* surface, SDL_Color* colours, int first, int count) {
-    if (surface == display_ && paletteDirty_) presentPendingPalette();
-    int result = SDL_SetColors(surface, colours, first, count);
-    if (surface == display_) {
-        paletteDirty_ = true;
-        paletteSetAt_ = now_;
-    }
-    return result;
+    if (surface != display_) return SDL_SetColors(surface, colours, first, count);
+    if (paletteDirty_) presentPendingPalette();
+    paletteDirty_ = true;
+    paletteSetAt_ = now_;
+    // Only the logical palette, which blits onto the display map through and
+    // captured frames are coloured from: setting the physical one too would
+    // have the dummy video driver convert and redraw the whole screen.
+    return SDL_SetPalette(surface, SDL_LOGPAL, colours, first, count);
 }
 
 int VirtualPlatform::pollEvent(SDL_Event* event) {

@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
     if (!capture::checkOutputs(options, error)) fail(error);
     capture::SongFacts facts;
     if (!capture::readSongFacts("intro.xm", options.startOrder, options.stopOrder, facts, error)) fail(error);
+    // Only a capture to the show's end needs the wrap from the start.
+    if (options.stopOrder < 0) capture::startWrapCount(facts, true);
 
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);

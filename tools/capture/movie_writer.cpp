@@ -2,11 +2,13 @@
 
 #include "capture/picture_scaler.h"
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -40,6 +42,7 @@ AVStream* videoStream = nullptr;
 AVStream* audioStream = nullptr;
 AVFrame* picture = nullptr;   // the converted frame, reused while the content stays
 AVFrame* soundFrame = nullptr;
+std::unique_ptr<PictureScaler> scaler;
 std::string outputPath;
 
 int64_t videoFrames = 0;
@@ -56,6 +59,7 @@ std::string avError(int code) {
 
 void freeAll() {
     av_frame_free(&picture);
+    scaler.reset();
     av_frame_free(&soundFrame);
     avcodec_free_context(&video);
     avcodec_free_context(&audio);
@@ -111,7 +115,9 @@ bool openVideo(const MovieSettings& s, std::string& error) {
     video->framerate = AVRational{s.fps, 1};
     video->sample_aspect_ratio = AVRational{1, 1};
     video->gop_size = 10 * s.fps;
-    video->thread_count = 0;  // x264 picks its number of threads for the machine
+    // A frame thread per core: x264's own choice, one and a half per core,
+    // costs a few per cent more processor time here for no more speed.
+    video->thread_count = int(std::max(1u, std::thread::hardware_concurrency()));
     video->color_range = AVCOL_RANGE_MPEG;
     video->colorspace = AVCOL_SPC_BT709;
     video->color_primaries = AVCOL_PRI_BT709;
@@ -140,7 +146,7 @@ bool openVideo(const MovieSettings& s, std::string& error) {
     picture->height = height;
     if (av_frame_get_buffer(picture, 0) < 0) return error = "out of memory", false;
 
-    setupScaler(width, height);
+    scaler = std::make_unique<PictureScaler>(width, height);
     return true;
 }
 
@@ -156,7 +162,12 @@ bool openAudio(std::string& error) {
     audio->time_base = AVRational{1, kSampleRate};
     audio->flags |= AV_CODEC_FLAG_BITEXACT;
     if (container->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int result = avcodec_open2(audio, codec, nullptr);
+    // The fast coder: at this rate it sounds the same as the default
+    // two-loop search, for a third of the time.
+    AVDictionary* settings = nullptr;
+    av_dict_set(&settings, "aac_coder", "fast", 0);
+    int result = avcodec_open2(audio, codec, &settings);
+    av_dict_free(&settings);
     if (result < 0) return error = "cannot open the AAC encoder: " + avError(result), false;
 
     audioStream = avformat_new_stream(container, nullptr);
@@ -250,7 +261,7 @@ std::thread writer;
 bool encodeFrame(const Job& job) {
     if (!job.sameAsPrevious || videoFrames == 0) {
         if (av_frame_make_writable(picture) < 0) return false;
-        scaleFrame(job.pixels.data(), job.palette.data(), picture->data, picture->linesize);
+        scaler->scale(job.pixels.data(), job.palette.data(), picture->data, picture->linesize);
     }
     picture->pts = videoFrames++;
     return encode(video, videoStream, picture);

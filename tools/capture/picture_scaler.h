@@ -3,15 +3,59 @@
 // covers, as if the frame were drawn with sharp square-edged pixels. A whole
 // scale factor gives plain nearest-neighbour pixels; other sizes get edges
 // that are blended across at most one output pixel, without ringing.
+//
+// The scaler remembers the frame it made last and writes only the output
+// rows whose source rows changed (in their indices or in the colours of the
+// indices they use).
 #pragma once
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace capture {
 
-void setupScaler(int width, int height);
-// Colours are BT.709, limited range.
-void scaleFrame(const Uint8* pixels, const SDL_Color* palette, uint8_t* const planes[3], const int strides[3]);
+class PictureScaler {
+public:
+    PictureScaler(int width, int height);
+
+    // Colours are BT.709, limited range. `planes` must hold the picture of
+    // this scaler's previous call (anything before the first call).
+    void scale(const Uint8* pixels, const SDL_Color* palette, uint8_t* const planes[3], const int strides[3]);
+
+    // For each output sample along one axis: the first source pixel it
+    // covers and the shares of it and of the next two, summing to 256.
+    struct Taps {
+        std::vector<int> first;
+        std::vector<int32_t> weight[3];
+    };
+    // The same across a row, as the pass across uses it: the samples that
+    // lie inside one source pixel, as a run for each source pixel, and the
+    // samples that mix pixels.
+    struct Spread {
+        std::vector<int> runStart, runEnd;
+        struct Mixed {
+            int x, first;
+            int32_t weight[3];
+        };
+        std::vector<Mixed> mixed;
+    };
+
+private:
+    struct Plane {
+        Taps x, y;
+        Spread spread;
+        int lineStride = 0;
+        std::array<int32_t, 256> values{};
+        std::vector<int32_t> lines;  // each source row filtered across, plus two lines of zeros
+    };
+    void filterAcross(Plane& plane, const Uint8* pixels, const std::vector<bool>& dirty);
+    void filterDown(const Plane& plane, const std::vector<bool>& dirty, uint8_t* out, int stride);
+
+    std::array<Plane, 3> planes_;
+    std::vector<Uint8> lastPixels_;
+    bool first_ = true;
+};
 
 }  // namespace capture

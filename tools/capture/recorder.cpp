@@ -81,12 +81,15 @@ void presented(const CapturedFrame& frame) {
 uint64_t sampleAtFrame(uint64_t n) { return n * platform->unitsPerFrame() / platform->unitsPerSampleFrame(); }
 
 // The wrap is counted on another thread; it is waited for only when the
-// song's estimated length is nearly played.
-void learnWrap(uint64_t firstSample) {
-    if (wrapKnown || !facts.wrapSample.valid()) return;
-    const double estimate = (facts.endSeconds - facts.startSeconds - 2.0) * 44100;
-    if (facts.wrapSample.wait_for(std::chrono::seconds(0)) != std::future_status::ready && double(firstSample) < estimate)
-        return;
+// song's own length is nearly played. A capture that ends at a stop order
+// starts counting only then, which it seldom reaches.
+void learnWrap(uint64_t firstSample, bool now = false) {
+    if (wrapKnown) return;
+    const double estimate = (facts.songSeconds - facts.startSeconds - 2.0) * 44100;
+    now = now || double(firstSample) >= estimate;
+    if (now) startWrapCount(facts, false);
+    if (!facts.wrapSample.valid()) return;
+    if (!now && facts.wrapSample.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     wrapKnown = true;
     if (uint64_t count = facts.wrapSample.get()) wrapAt = count;
 }
@@ -206,11 +209,8 @@ bool startRecording(VirtualPlatform& vp, const Options& o, const SongFacts& f, s
 void interruptRecording() { interrupted = 1; }
 
 void playOutToWrap() {
-    if (!recording || !facts.wrapSample.valid()) return;
-    if (!wrapKnown) {
-        wrapKnown = true;
-        if (uint64_t count = facts.wrapSample.get()) wrapAt = count;
-    }
+    if (!recording) return;
+    learnWrap(0, true);
     if (wrapAt == UINT64_MAX) return;
     // Up to the boundary after the wrap: time passing writes the frames.
     const uint64_t frame = platform->unitsPerFrame();

@@ -1,5 +1,9 @@
 #include "capture/song_facts.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -33,20 +37,25 @@ bool renderOn(openmpt::module& song, size_t frames, int& order, std::vector<int1
 
 // Sample frames from the start order to the song's wrap: up to the first
 // sample of the row it wraps to. The player's own end of the song lies
-// later, inside that row, so it is not used.
-uint64_t countToWrap(std::vector<char> bytes, int startOrder) {
+// later, inside that row, so it is not used. The song is read in chunks up
+// to a second before its expected length, then frame by frame; only if it
+// wraps before that is it played again up to the chunk of the wrap.
+uint64_t countToWrap(std::shared_ptr<const std::vector<char>> bytes, int startOrder, uint64_t expected,
+                     bool background) {
+    if (background) setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
     constexpr size_t kChunk = 256;
     std::vector<int16_t> scratch(2 * kChunk);
     try {
-        // A coarse pass finds the chunk of the wrap, a second one the sample.
-        auto song = openAt(bytes, startOrder);
+        auto song = openAt(*bytes, startOrder);
         int order = song->get_current_order();
-        uint64_t before = 0;
-        while (renderOn(*song, kChunk, order, scratch)) before += kChunk;
-        song = openAt(bytes, startOrder);
-        order = song->get_current_order();
-        for (uint64_t done = 0; done < before; done += kChunk) renderOn(*song, kChunk, order, scratch);
-        uint64_t total = before;
+        const uint64_t fineFrom = expected > 44100 ? (expected - 44100) / kChunk * kChunk : 0;
+        uint64_t total = 0;
+        while (total < fineFrom && renderOn(*song, kChunk, order, scratch)) total += kChunk;
+        if (total < fineFrom) {
+            song = openAt(*bytes, startOrder);
+            order = song->get_current_order();
+            for (uint64_t done = 0; done < total; done += kChunk) renderOn(*song, kChunk, order, scratch);
+        }
         while (renderOn(*song, 1, order, scratch)) ++total;
         return total;
     } catch (const std::exception&) {
@@ -75,13 +84,23 @@ bool readSongFacts(const std::string& path, int startOrder, int stopOrder, SongF
                            std::to_string(last),
                    false;
         facts.endSeconds = song.get_duration_seconds();
+        facts.songSeconds = facts.endSeconds;
         if (stopOrder >= 0) facts.endSeconds = song.set_position_order_row(stopOrder, 0);
         facts.startSeconds = song.set_position_order_row(startOrder, 0);
-        facts.wrapSample = std::async(std::launch::async, countToWrap, bytes, startOrder).share();
+        facts.song = std::make_shared<const std::vector<char>>(std::move(bytes));
+        facts.startOrder = startOrder;
     } catch (const std::exception& e) {
         return error = "cannot read the song " + path + ": " + e.what(), false;
     }
     return true;
+}
+
+void startWrapCount(SongFacts& facts, bool background) {
+    if (facts.wrapSample.valid() || !facts.song) return;
+    const double seconds = facts.songSeconds - facts.startSeconds;
+    const uint64_t expected = seconds > 0 ? uint64_t(seconds * 44100) : 0;
+    facts.wrapSample =
+        std::async(std::launch::async, countToWrap, facts.song, facts.startOrder, expected, background).share();
 }
 
 }  // namespace capture

@@ -1,0 +1,160 @@
+// The platform of the show in a web browser: the page's clock, sleeping
+// that hands the main thread back to the browser, presents drawn into the
+// page's canvas through the display palette, and the page's keys. The show's
+// loops block; built with Asyncify, every sleep and yield here returns to
+// the browser and resumes the loop where it was.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "platform/platform.h"
+#include "shell/screen.h"
+#include "sound/song_player.h"
+
+// Returns to the browser at least once and resumes when the page's clock
+// reaches `until` (web/page/page.js: a timer for the long part, then
+// message-channel turns, which browsers run without a timer's clamping).
+EM_ASYNC_JS(void, sleepUntilJs, (double until), {
+    await Module.glimmerhorn.sleepUntil(until);
+});
+
+EM_JS(void, drawJs, (const Uint8* pixels, const SDL_Color* colours, int x, int y, int w, int h), {
+    Module.glimmerhorn.draw(HEAPU8, pixels, colours, x, y, w, h);
+});
+
+EM_JS(int, nextKeyJs, (), { return Module.glimmerhorn.nextKey(); });
+
+namespace {
+
+// The era's 320x200 mode refreshed at 70 Hz; presents keep to that rate.
+constexpr double kFramePeriodMs = 1000.0 / 70;
+// The longest the show runs before the browser gets a turn.
+constexpr double kYieldPeriodMs = 8;
+
+class WebPlatform : public Platform {
+public:
+    Uint32 ticks() override {
+        if (palettePolled_) presentPalette();
+        yieldIfDue();
+        return Uint32(emscripten_get_now());
+    }
+
+    void delay(Uint32 ms) override {
+        if (paletteDirty_) presentPalette();
+        sleepUntil(emscripten_get_now() + ms);
+    }
+
+    SDL_Surface* attachDisplay(SDL_Surface* display) override {
+        display_ = display;
+        SDL_ShowCursor(SDL_DISABLE);
+        return display;
+    }
+
+    // As SDL does: a zero size means the whole width or height, and an area
+    // that does not fit inside the surface is not shown at all. Every
+    // present waits for its frame.
+    void updateRect(SDL_Surface* s, Sint32 x, Sint32 y, Uint32 w, Uint32 h) override {
+        if (s != display_) return;
+        if (w == 0) w = Uint32(s->w);
+        if (h == 0) h = Uint32(s->h);
+        if (int(x + w) > s->w || int(y + h) > s->h) return;
+        paceFrame();
+        show(x, y, w, h);
+    }
+
+    // A palette change waits for the drawing that follows it, so that both
+    // show in the same frame.
+    int setColors(SDL_Surface* s, SDL_Color* colours, int first, int count) override {
+        if (s != display_) return SDL_SetColors(s, colours, first, count);
+        if (paletteDirty_) presentPalette();
+        paletteDirty_ = true;
+        palettePolled_ = false;
+        paletteSetAt_ = emscripten_get_now();
+        return SDL_SetColors(s, colours, first, count);
+    }
+
+    int pollEvent(SDL_Event* e) override {
+        // With no drawing by the time the next frame is due, the palette
+        // change shows on its own.
+        if (paletteDirty_) {
+            palettePolled_ = true;
+            if (emscripten_get_now() - paletteSetAt_ >= kFramePeriodMs + 1) presentPalette();
+        }
+        yieldIfDue();
+        const int key = nextKeyJs();
+        if (key == 0) return 0;
+        std::memset(e, 0, sizeof *e);
+        e->type = SDL_KEYDOWN;
+        e->key.state = SDL_PRESSED;
+        e->key.keysym.sym = SDLKey(key);
+        return 1;
+    }
+
+    int songOrder(FMUSIC_MODULE* song) override { return FMUSIC_GetOrder(song); }
+    int songRow(FMUSIC_MODULE* song) override { return FMUSIC_GetRow(song); }
+    unsigned int randomSeed() override { return unsigned(std::time(nullptr)); }
+
+private:
+    // The display keeps what was presented; new colours apply to all of it.
+    void show(Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
+        Sint32 left = std::max<Sint32>(x, 0), top = std::max<Sint32>(y, 0);
+        Sint32 right = std::min<Sint32>(x + Sint32(w), kScreenWidth);
+        Sint32 bottom = std::min<Sint32>(y + Sint32(h), kScreenHeight);
+        for (Sint32 row = top; row < bottom && left < right; ++row)
+            std::memcpy(&displayed_[size_t(row) * kScreenWidth + left],
+                        static_cast<const Uint8*>(display_->pixels) + size_t(row) * display_->pitch + left,
+                        size_t(right - left));
+        if (paletteDirty_) {
+            paletteDirty_ = palettePolled_ = false;
+            std::memcpy(shown_.data(), display_->format->palette->colors, sizeof shown_);
+            left = top = 0, right = kScreenWidth, bottom = kScreenHeight;
+        }
+        if (right > left && bottom > top) drawJs(displayed_.data(), shown_.data(), left, top, right - left, bottom - top);
+        yieldIfDue();
+    }
+
+    // A palette change with no drawing after it shows on its own, in a frame
+    // of its own (the fades).
+    void presentPalette() {
+        paceFrame();
+        show(0, 0, 0, 0);
+    }
+
+    void sleepUntil(double until) {
+        sleepUntilJs(until);
+        lastYieldMs_ = emscripten_get_now();
+    }
+
+    void yieldIfDue() {
+        if (emscripten_get_now() - lastYieldMs_ >= kYieldPeriodMs) sleepUntil(0);
+    }
+
+    // A fixed 70 Hz schedule; after a stall it starts afresh.
+    void paceFrame() {
+        const double now = emscripten_get_now();
+        if (nextFrameMs_ < now - kFramePeriodMs || nextFrameMs_ > now + kFramePeriodMs) nextFrameMs_ = now;
+        if (nextFrameMs_ > now) sleepUntil(nextFrameMs_);
+        nextFrameMs_ += kFramePeriodMs;
+    }
+
+    SDL_Surface* display_ = nullptr;
+    std::array<SDL_Color, 256> shown_{};
+    std::vector<Uint8> displayed_ = std::vector<Uint8>(size_t(kScreenWidth) * kScreenHeight, 0);
+    bool paletteDirty_ = false;
+    bool palettePolled_ = false;
+    double paletteSetAt_ = 0;
+    double lastYieldMs_ = 0;
+    double nextFrameMs_ = 0;
+};
+
+WebPlatform webPlatform;
+Platform* current = &webPlatform;
+
+}  // namespace
+
+Platform& platform() { return *current; }
+void setPlatform(Platform* p) { current = p ? p : &webPlatform; }

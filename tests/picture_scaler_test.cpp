@@ -1,0 +1,140 @@
+#include "capture/picture_scaler.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 320, kH = 200;
+
+struct Picture {
+    int width, height;
+    std::vector<uint8_t> planes[3];
+    uint8_t* data[3];
+    int strides[3];
+
+    // Strides wider than the rows, as video frames have; the margins hold 0x5a.
+    Picture(int w, int h) : width(w), height(h) {
+        for (int i = 0; i < 3; ++i) {
+            const int pw = i ? w / 2 : w, ph = i ? h / 2 : h;
+            strides[i] = pw + 32;
+            planes[i].assign(size_t(strides[i]) * ph, 0x5a);
+            data[i] = planes[i].data();
+        }
+    }
+    int at(int plane, int x, int y) const { return planes[plane][size_t(y) * strides[plane] + x]; }
+};
+
+struct Frame {
+    std::vector<Uint8> pixels = std::vector<Uint8>(kW * kH);
+    std::array<SDL_Color, 256> palette{};
+};
+
+Frame randomFrame(unsigned seed) {
+    std::mt19937 random(seed);
+    Frame f;
+    for (auto& p : f.pixels) p = Uint8(random());
+    for (auto& c : f.palette) c = SDL_Color{Uint8(random()), Uint8(random()), Uint8(random()), 0};
+    return f;
+}
+
+// The colour values of the scaler, in output units (BT.709, limited range).
+std::array<double, 3> valuesOf(SDL_Color c) {
+    const double luma = 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+    return {16.0 + luma * 219.0 / 255.0, 128.0 + (c.b - luma) * 224.0 / (1.8556 * 255.0),
+            128.0 + (c.r - luma) * 224.0 / (1.5748 * 255.0)};
+}
+
+// The exact average of the source over the area output sample (x, y) covers.
+double areaAverage(const Frame& f, int plane, int x, int y, int width, int height) {
+    const double x0 = double(x) * kW / width, x1 = double(x + 1) * kW / width;
+    const double y0 = double(y) * kH / height, y1 = double(y + 1) * kH / height;
+    double sum = 0;
+    for (int sy = int(y0); sy < kH && sy < y1; ++sy)
+        for (int sx = int(x0); sx < kW && sx < x1; ++sx) {
+            const double share = (std::min<double>(x1, sx + 1) - std::max<double>(x0, sx)) *
+                                 (std::min<double>(y1, sy + 1) - std::max<double>(y0, sy));
+            sum += share * valuesOf(f.palette[f.pixels[sy * kW + sx]])[plane];
+        }
+    return sum / ((x1 - x0) * (y1 - y0));
+}
+
+struct Size {
+    int width, height;
+};
+
+class PictureScalerTest : public ::testing::TestWithParam<Size> {};
+
+// Shares are whole 256ths, each off by less than one: less than 224/256 of
+// a step per axis, besides the 1/128 of the colour values and the final
+// rounding.
+TEST_P(PictureScalerTest, EachSampleIsTheAverageOfTheAreaItCovers) {
+    const Size s = GetParam();
+    const Frame f = randomFrame(7);
+    Picture out(s.width, s.height);
+    capture::PictureScaler(s.width, s.height).scale(f.pixels.data(), f.palette.data(), out.data, out.strides);
+    for (int plane = 0; plane < 3; ++plane) {
+        const int w = plane ? s.width / 2 : s.width, h = plane ? s.height / 2 : s.height;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x)
+                ASSERT_NEAR(out.at(plane, x, y), areaAverage(f, plane, x, y, w, h), 2.5)
+                    << "plane " << plane << " at " << x << "," << y;
+            ASSERT_EQ(out.at(plane, w, y), 0x5a) << "wrote past the row, plane " << plane;
+        }
+    }
+}
+
+// Changes of pixels in a few rows, of colours that only some rows use, and
+// none at all: the picture kept and partly rewritten is the one a fresh
+// scaler makes of the same frame.
+TEST_P(PictureScalerTest, RewritingOnlyChangedRowsGivesTheWholePicture) {
+    const Size s = GetParam();
+    Frame f = randomFrame(11);
+    // Index 0 only in rows 50-52, so that recolouring it changes only those.
+    for (auto& p : f.pixels) p = Uint8(1 + p % 255);
+    for (int x = 0; x < kW; x += 3) f.pixels[51 * kW + x] = 0;
+    capture::PictureScaler kept(s.width, s.height);
+    Picture keptPicture(s.width, s.height);
+
+    std::mt19937 random(3);
+    for (int step = 0; step < 6; ++step) {
+        if (step == 1)
+            for (int x = 0; x < kW; ++x) f.pixels[x] = f.pixels[199 * kW + x] = Uint8(1 + random() % 255);
+        if (step == 2) f.palette[0] = SDL_Color{250, 10, 10, 0};
+        if (step == 3) std::memset(&f.pixels[120 * kW + 100], 7, 5);
+        if (step == 5) f.palette[200].g ^= 0x80;
+        kept.scale(f.pixels.data(), f.palette.data(), keptPicture.data, keptPicture.strides);
+        Picture fresh(s.width, s.height);
+        capture::PictureScaler(s.width, s.height).scale(f.pixels.data(), f.palette.data(), fresh.data, fresh.strides);
+        for (int plane = 0; plane < 3; ++plane)
+            ASSERT_EQ(keptPicture.planes[plane], fresh.planes[plane]) << "step " << step << ", plane " << plane;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PictureScalerTest,
+                         ::testing::Values(Size{1728, 1080}, Size{1440, 1080}, Size{320, 200}, Size{640, 400},
+                                           Size{960, 600}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+// At a whole scale factor every sample lies inside one source pixel: plain
+// nearest-neighbour pixels of the colour's value.
+TEST(PictureScalerTest, WholeScaleRepeatsEachPixel) {
+    const Frame f = randomFrame(5);
+    Picture out(960, 600);
+    capture::PictureScaler(960, 600).scale(f.pixels.data(), f.palette.data(), out.data, out.strides);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 960; ++x) {
+            const long value = std::lround(valuesOf(f.palette[f.pixels[y / 3 * kW + x / 3]])[0] * 64);
+            ASSERT_EQ(out.at(0, x, y), (value + 32) / 64) << x << "," << y;
+        }
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The web build's tests, after scripts/web.sh has built it:
+#  1. exactness: the whole show on simulated time at 70 frames a second,
+#     native and WebAssembly (under node), prints the same frame hashes;
+#  2. the page in headless Chromium, served from a local server.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+work=$(mktemp -d)
+server=""
+cleanup() {
+  [ -n "$server" ] && kill "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "web test: frame hashes of the whole show, native and WebAssembly"
+build/glimmerhorn-frame-hashes 70 build/show >"$work/native.txt"
+node --no-experimental-fetch build/web-build/glimmerhorn-frame-hashes.js 70 build/show >"$work/wasm.txt"
+frames=$(wc -l <"$work/native.txt")
+# A whole show at 70 frames a second is some 16,000 frames; far fewer means
+# the show did not run.
+if [ "$frames" -lt 15000 ]; then
+  echo "FAIL the native show presented only $frames frames"
+  exit 1
+fi
+if ! cmp -s "$work/native.txt" "$work/wasm.txt"; then
+  echo "FAIL the WebAssembly frames differ from the native ones; first difference (frame ms hash):"
+  diff "$work/native.txt" "$work/wasm.txt" | head -4
+  exit 1
+fi
+echo "ok   $frames frames identical"
+
+echo "web test: the page in headless Chromium"
+# The site: the page, and a copy of it that lacks the end picture, beside
+# the line the native show writes when that picture is missing.
+mkdir -p "$work/site/broken" "$work/native-broken"
+ln -s "$PWD/build/web" "$work/site/page"
+ln -s "$PWD"/build/web/* "$work/site/broken/"
+rm "$work/site/broken/show"
+mkdir "$work/site/broken/show"
+ln -s "$PWD"/build/web/show/* "$work/site/broken/show/"
+ln -s "$PWD"/build/web/show/* "$work/native-broken/"
+rm "$work/site/broken/show/endansi.bmp" "$work/native-broken/endansi.bmp"
+missing_line=$(cd "$work/native-broken" && SDL_VIDEODRIVER=dummy "$OLDPWD/build/show/glimmerhorn" 2>&1 >/dev/null | tail -1 || true)
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >/dev/null 2>&1 &
+server=$!
+for _ in $(seq 100); do
+  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
+  sleep 0.1
+done
+node --experimental-websocket tests/web/browser_test.mjs "http://127.0.0.1:$port" build/show "$missing_line"

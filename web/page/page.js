@@ -1,0 +1,204 @@
+// The page around the show: starts it on a click or Enter, scales the
+// canvas by whole pixels, hands the show the page's clock, keys and sound
+// (the `glimmerhorn` object its platform calls), and says when it has
+// ended or could not start.
+'use strict';
+
+const canvas = document.getElementById('screen');
+const message = document.getElementById('message');
+const context2d = canvas.getContext('2d', { alpha: false });
+const image = context2d.createImageData(320, 200);
+const imageWords = new Uint32Array(image.data.buffer);
+const colourWords = new Uint32Array(256);
+const startOrder = new URLSearchParams(location.search).get('start-order');
+
+let state = 'idle';  // idle, starting, playing, ended
+let audio = null;    // { context, node }
+let assets = null;   // [[name, bytes]] once fetched
+let keys = [];
+let lines = [];      // what the show wrote, shown if it fails
+
+// Figures for anyone measuring the page (the browser test reads them).
+const stats = window.glimmerhornStats = { presents: 0, clickAt: 0, firstFrameAt: 0, presentTimes: [],
+                                          exitStatus: null };
+
+function say(text) {
+  message.textContent = text;
+  message.hidden = false;
+  canvas.hidden = true;
+}
+
+function fitCanvas() {
+  const scale = Math.max(1, Math.floor(Math.min(innerWidth / 320, innerHeight / 200)));
+  canvas.style.width = 320 * scale + 'px';
+  canvas.style.height = 200 * scale + 'px';
+}
+
+function toggleFullScreen() {
+  if (document.fullscreenElement) document.exitFullscreen();
+  else document.documentElement.requestFullscreen().catch(() => {});
+}
+
+// A turn of the event loop without a timer's clamping.
+const channel = new MessageChannel();
+const turns = [];
+channel.port1.onmessage = () => turns.shift()();
+const nextTurn = () => new Promise((resolve) => { turns.push(resolve); channel.port2.postMessage(0); });
+
+// What the show's web platform and sound output call.
+const glimmerhorn = {
+  async sleepUntil(until) {
+    await nextTurn();
+    for (let left = until - performance.now(); left > 0; left = until - performance.now()) {
+      if (left > 5) await new Promise((resolve) => setTimeout(resolve, left - 4));
+      else await nextTurn();
+    }
+  },
+
+  draw(heap, pixels, colours, x, y, w, h) {
+    for (let i = 0; i < 256; ++i) {
+      const c = colours + 4 * i;
+      colourWords[i] = 0xff000000 | heap[c + 2] << 16 | heap[c + 1] << 8 | heap[c];
+    }
+    for (let row = y; row < y + h; ++row)
+      for (let at = row * 320 + x, end = at + w; at < end; ++at) imageWords[at] = colourWords[heap[pixels + at]];
+    context2d.putImageData(image, 0, 0, x, y, w, h);
+    const now = performance.now();
+    if (!stats.presents++) {
+      stats.firstFrameAt = now;
+      canvas.hidden = false;
+      message.hidden = true;
+    }
+    stats.presentTimes.push(now);
+    if (stats.presentTimes.length > 4096) stats.presentTimes.splice(0, 2048);
+  },
+
+  nextKey() { return keys.length ? keys.shift() : 0; },
+
+  generation: 0,
+  pushed: 0,
+  report: null,
+
+  audioOpen() { return audio !== null; },
+  audioReset() {
+    this.report = null;
+    this.pushed = 0;
+    audio.node.port.postMessage({ reset: ++this.generation });
+  },
+  audioPush(heap16, samples, frames) {
+    const copy = heap16.slice(samples >> 1, (samples >> 1) + 2 * frames);
+    audio.node.port.postMessage({ samples: copy }, [copy.buffer]);
+    this.pushed += frames;
+  },
+  // Mixing runs further ahead while the page is hidden, where its timers
+  // fire late.
+  audioLeadFrames() { return document.hidden ? 4 * 44100 : 44100 / 2; },
+  // The sample frame being heard now, or -1 before the first.
+  audioHeardFrame() {
+    const r = this.report;
+    if (!r) return -1;
+    const latency = (audio.context.outputLatency || 0) + (audio.context.baseLatency || 0);
+    const heard = r.frame + (audio.context.currentTime - r.time - latency) * 44100;
+    return Math.min(heard, this.pushed - 1);
+  },
+};
+
+async function openAudio() {
+  const context = new AudioContext({ sampleRate: 44100, latencyHint: 'interactive' });
+  context.resume();
+  await context.audioWorklet.addModule('song_worklet.js');
+  const node = new AudioWorkletNode(context, 'song-queue', { numberOfInputs: 0, outputChannelCount: [2] });
+  node.connect(context.destination);
+  node.port.onmessage = (e) => {
+    if (e.data.generation === glimmerhorn.generation) glimmerhorn.report = e.data;
+  };
+  audio = { context, node };
+}
+
+async function fetchAssets() {
+  const list = await fetch('show/files.txt');
+  if (!list.ok) throw new Error('show/files.txt: ' + list.status);
+  const names = (await list.text()).split('\n').filter((name) => name);
+  // A file that cannot be fetched is left out: the show then says which
+  // one it missed, as it does on the desktop.
+  return Promise.all(names.map(async (name) => {
+    const response = await fetch('show/' + name).catch(() => null);
+    return [name, response && response.ok ? new Uint8Array(await response.arrayBuffer()) : null];
+  }));
+}
+
+function ended(status) {
+  if (state !== 'playing') return;
+  state = 'ended';
+  stats.exitStatus = status;
+  if (audio) audio.node.port.postMessage({ reset: ++glimmerhorn.generation });
+  say(status === 0 ? 'The show has ended.\nClick to play it again.'
+                   : lines.join('\n') + '\n\nThe show could not go on. Click to try again.');
+}
+
+async function start() {
+  if (state === 'starting' || state === 'playing') return;
+  state = 'starting';
+  stats.clickAt = performance.now();
+  stats.presents = 0;
+  stats.presentTimes = [];
+  stats.exitStatus = null;
+  lines = [];
+  keys = [];
+  say('Starting…');
+  try {
+    if (!audio) await openAudio();
+    else audio.context.resume();
+    if (!assets) assets = await fetchAssets();
+  } catch (error) {
+    state = 'ended';
+    say('The show could not be loaded (' + error.message + '). Click to try again.');
+    return;
+  }
+  fitCanvas();
+  state = 'playing';
+  const args = startOrder === null ? [] : ['--start-order', startOrder];
+  createGlimmerhorn({
+    arguments: args,
+    glimmerhorn,
+    print: (line) => { lines.push(line); console.log(line); },
+    printErr: (line) => { lines.push(line); console.warn(line); },
+    preRun: [(module) => {
+      for (const [name, bytes] of assets) if (bytes) module.FS.writeFile(name, bytes);
+    }],
+    onExit: ended,
+    onAbort: (what) => { lines.push(String(what)); ended(1); },
+  }).catch((error) => { lines.push(String(error)); ended(1); });
+}
+
+function supported() {
+  return typeof WebAssembly === 'object' && typeof AudioWorkletNode === 'function' &&
+         typeof AudioContext === 'function' && window.isSecureContext !== false;
+}
+
+if (!supported()) {
+  say('This browser cannot play the show: it needs WebAssembly and AudioWorklet support.');
+} else {
+  const script = document.createElement('script');
+  script.src = 'glimmerhorn.js';
+  script.onload = () => say('Click or press Enter to start the show.\n' +
+                            'Escape or q ends it; f or a double-click switches to full screen.');
+  script.onerror = () => say('The show could not be loaded (glimmerhorn.js is missing).');
+  document.body.appendChild(script);
+  document.addEventListener('click', () => { if (state === 'idle' || state === 'ended') start(); });
+  document.addEventListener('dblclick', toggleFullScreen);
+  document.addEventListener('keydown', (e) => {
+    if (e.key === 'f' || e.key === 'F') toggleFullScreen();
+    else if (e.key === 'Enter' && (state === 'idle' || state === 'ended')) start();
+    else if (state === 'playing' && (e.key === 'Escape' || e.key === 'q' || e.key === 'Q')) {
+      keys.push(e.key === 'Escape' ? 27 : 113);
+      e.preventDefault();
+    }
+  });
+  addEventListener('resize', fitCanvas);
+  // The show ends through exit(), which unwinds from inside a resumed
+  // sleep as a rejected promise; onExit has already dealt with it.
+  addEventListener('unhandledrejection', (e) => {
+    if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
+  });
+}

@@ -43,6 +43,17 @@ public:
             unsetenv("SDL_VIDEODRIVER");  // the test process runs on the dummy driver
         }
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+#ifdef GLIMMERHORN_SANITIZED
+        // Under the sanitizers' slow unwinding (scripts/sanitize.sh) Mesa's
+        // shader compiler deadlocks registering its code's unwind tables; the
+        // renderer that compiles nothing does not. Mesa is unloaded before the
+        // leak check, so what it keeps shows without a name that a suppression
+        // could match: here the sanitizers look for memory errors only, the
+        // rest of the suite and the whole show for leaks too.
+        setenv("GALLIUM_DRIVER", "softpipe", 1);
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+#endif
         if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
         if (!std::freopen(log.c_str(), "w", stdout) || !std::freopen(log.c_str(), "a", stderr)) _exit(127);
         std::vector<char*> args;
@@ -168,11 +179,6 @@ std::string describe(const Screenshot& shot) {
 class RealDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifdef GLIMMERHORN_SANITIZED
-        // The sanitized show comes up on Xvfb with its picture unscaled in a
-        // corner; the plain build checks the display, this one the memory.
-        GTEST_SKIP() << "the real display is checked in the plain build only";
-#endif
         for (const char* program : {"Xvfb", "openbox"})
             if (!onPath(program))
                 GTEST_SKIP() << program << " is missing, so the real display is not tested "

@@ -45,6 +45,31 @@ const turns = [];
 channel.port1.onmessage = () => turns.shift()();
 const nextTurn = () => new Promise((resolve) => { turns.push(resolve); channel.port2.postMessage(0); });
 
+// The display's refreshes as animation frames see them, counted from the
+// page's start, whether the show runs or waits for the click: the gaps
+// between the latest ones (none across a time hidden, which has no
+// refreshes) and who waits for the next.
+const refreshes = { count: 0, last: 0, gaps: [], waiting: [] };
+function wakeRefreshWaiters() {
+  const waiting = refreshes.waiting;
+  refreshes.waiting = [];
+  for (const resolve of waiting) resolve();
+}
+function onRefresh(time) {
+  requestAnimationFrame(onRefresh);
+  if (refreshes.last) refreshes.gaps.push(time - refreshes.last);
+  if (refreshes.gaps.length > 64) refreshes.gaps.shift();
+  refreshes.last = time;
+  ++refreshes.count;
+  wakeRefreshWaiters();
+}
+requestAnimationFrame(onRefresh);
+document.addEventListener('visibilitychange', () => {
+  refreshes.gaps = [];
+  refreshes.last = 0;
+  wakeRefreshWaiters();
+});
+
 // What the show's web platform and sound output call.
 const glimmerhorn = {
   async sleepUntil(until) {
@@ -71,6 +96,22 @@ const glimmerhorn = {
     }
     stats.presentTimes.push(now);
     if (stats.presentTimes.length > 4096) stats.presentTimes.splice(0, 2048);
+  },
+
+  async untilRefresh(target) {
+    do {
+      if (document.hidden) {
+        await nextTurn();
+        break;
+      }
+      await new Promise((resolve) => refreshes.waiting.push(resolve));
+    } while (refreshes.count < target);
+    return refreshes.count;
+  },
+  refreshGaps(heapF64, at, most) {
+    const gaps = refreshes.gaps.slice(-most);
+    heapF64.set(gaps, at >> 3);
+    return gaps.length;
   },
 
   nextKey() { return keys.length ? keys.shift() : 0; },

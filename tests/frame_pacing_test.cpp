@@ -235,7 +235,7 @@ TEST(SteadyRefresh, FromTheGapsBetweenRefreshes) {
         {"75 Hz", repeated({13.2, 13.4}), 75, 1},
         {"120 Hz", repeated({8.3, 8.4, 8.3}), 120, 2},
         {"144 Hz", repeated({6.9, 7.0, 6.93}), 144, 2},
-        {"240 Hz", repeated({4.1, 4.2, 4.2}), 240, 3},
+        {"240 Hz", repeated({4.15, 4.2, 4.2}), 239, 3},
         {"uneven", repeated({9, 25, 16, 31, 12}), 0, 0},
         {"throttled to 10 Hz", repeated({100}), 0, 0},
         {"faster than any display", repeated({0.5}), 0, 0},

@@ -47,9 +47,13 @@ const nextTurn = () => new Promise((resolve) => { turns.push(resolve); channel.p
 
 // The display's refreshes as animation frames see them, counted from the
 // page's start, whether the show runs or waits for the click: the gaps
-// between the latest ones (none across a time hidden, which has no
-// refreshes) and who waits for the next.
+// between the latest ones (none across a time without animation frames, as
+// while hidden) and who waits for the next.
 const refreshes = { count: 0, last: 0, gaps: [], waiting: [] };
+function forgetRefreshGaps() {
+  refreshes.gaps = [];
+  refreshes.last = 0;
+}
 function wakeRefreshWaiters() {
   const waiting = refreshes.waiting;
   refreshes.waiting = [];
@@ -65,8 +69,7 @@ function onRefresh(time) {
 }
 requestAnimationFrame(onRefresh);
 document.addEventListener('visibilitychange', () => {
-  refreshes.gaps = [];
-  refreshes.last = 0;
+  forgetRefreshGaps();
   wakeRefreshWaiters();
 });
 
@@ -98,14 +101,18 @@ const glimmerhorn = {
     if (stats.presentTimes.length > 4096) stats.presentTimes.splice(0, 2048);
   },
 
+  // A page whose animation frames stop (hidden, or a frame scrolled out of
+  // sight) has no refresh to wait for.
   async untilRefresh(target) {
-    do {
-      if (document.hidden) {
-        await nextTurn();
-        break;
-      }
-      await new Promise((resolve) => refreshes.waiting.push(resolve));
-    } while (refreshes.count < target);
+    while (!document.hidden) {
+      const refreshed = await new Promise((resolve) => {
+        const stalled = setTimeout(() => resolve(false), 100);
+        refreshes.waiting.push(() => { clearTimeout(stalled); resolve(true); });
+      });
+      if (!refreshed) forgetRefreshGaps();
+      if (!refreshed || refreshes.count >= target) return refreshes.count;
+    }
+    await nextTurn();
     return refreshes.count;
   },
   refreshGaps(heapF64, at, most) {

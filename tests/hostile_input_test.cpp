@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,13 +28,11 @@
 #include "shell/shell.h"
 #include "sound/song_output.h"
 #include "support/bmp_bytes.h"
+#include "support/released.h"
 #include "support/show_fixture.h"
+#include "support/x_server.h"
 
 namespace {
-
-const std::vector<std::string> kAllReleased = {"releasePix",     "releaseShow",     "releaseDuck",
-                                               "releasePlayani", "releaseScroller", "releaseIntro",
-                                               "releaseShell",   "SDL_Quit"};
 
 // A working directory holding the show's generated assets.
 struct AssetDir : ScratchDir {
@@ -296,19 +295,41 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-// A display number with no server and no socket.
-int freeDisplay() {
-    for (int n = 150 + getpid() % 300;; ++n) {
-        struct stat st;
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        if (stat(socket.c_str(), &st) != 0 && stat(lock.c_str(), &st) != 0) return n;
+// A display number that no X server can take while the object lives: its
+// lock file, as an X server writes it, names this process.
+class ReservedDisplay {
+public:
+    ReservedDisplay() {
+        for (int n = 150 + getpid() % 300; number_ < 0; ++n) {
+            lock_ = "/tmp/.X" + std::to_string(n) + "-lock";
+            int fd = open(lock_.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0444);
+            if (fd < 0) continue;
+            char pid[16];
+            int length = std::snprintf(pid, sizeof pid, "%10d\n", int(getpid()));
+            bool written = write(fd, pid, size_t(length)) == length;
+            close(fd);
+            struct stat st;
+            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (written && stat(socket.c_str(), &st) != 0) number_ = n;
+            else unlink(lock_.c_str());
+        }
     }
-}
+    ~ReservedDisplay() { unlink(lock_.c_str()); }
+    std::string name() const { return ":" + std::to_string(number_); }
 
+private:
+    int number_ = -1;
+    std::string lock_;
+};
+
+// Runs argv with standard error into errPath; every other descriptor but
+// `keepFd` is closed on exec.
 pid_t spawn(const std::vector<std::string>& argv, const std::string& errPath,
-            const std::vector<std::pair<const char*, const char*>>& env) {
+            const std::vector<std::pair<const char*, const char*>>& env, int keepFd = -1) {
     pid_t pid = fork();
     if (pid == 0) {
+        for (int fd = 3; fd < 1024; ++fd)
+            if (fd != keepFd) close(fd);
         if (!std::freopen(errPath.c_str(), "w", stderr) || !std::freopen("/dev/null", "w", stdout)) _exit(98);
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("WAYLAND_DISPLAY");
@@ -344,44 +365,118 @@ bool waitForText(const std::string& path, const std::string& text, double second
     return true;
 }
 
+// An Xvfb server on a display it picks itself, its screen kept in a file
+// in `folder`; the display's name is empty if it did not start.
+struct Xvfb {
+    explicit Xvfb(const std::string& folder) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24", "-fbdir",
+                     folder, "-nolisten", "tcp"},
+                    folder + "/xvfb.err", {}, fds[1]);
+        close(fds[1]);
+        // The number of the display it took, then a line break, once it is ready.
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) display = ":" + number;
+    }
+    ~Xvfb() {
+        if (stop() < 0 && pid > 0) kill(pid, SIGKILL), waitFor(pid, 10);
+    }
+    // SIGTERM; the exit status, or -1 if it has not ended within a minute.
+    int stop() {
+        if (pid <= 0) return 0;
+        kill(pid, SIGTERM);
+        int status = waitFor(pid, 60);
+        if (status >= 0) pid = -1;
+        return status;
+    }
+    pid_t pid = -1;
+    std::string display;
+};
+
+uint32_t bigEndian(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
+           uint8_t(b[at + 3]);
+}
+
+// Whether anything but black shows in the screen file Xvfb keeps (XWD: a
+// header, a colour map of 12-byte entries, then the pixels).
+bool screenShowsSomething(const std::string& path) {
+    std::string b = slurp(path);
+    if (b.size() < 100) return false;
+    size_t pixels = size_t(bigEndian(b, 0)) + size_t(bigEndian(b, 76)) * 12;
+    for (size_t i = pixels; i < b.size(); ++i)
+        if (b[i] != 0 && (i - pixels) % 4 != 3) return true;  // the fourth byte of a pixel is unused
+    return false;
+}
+
 TEST(LiveDisplay, AnXServerThatIsNotThereIsSaidInOneLine) {
     AssetDir dir;
-    std::string display = ":" + std::to_string(freeDisplay());
-    pid_t show = spawn({kShow}, dir.file("err"), {{"DISPLAY", display.c_str()}, {"SDL_AUDIODRIVER", "dummy"}});
-    ASSERT_TRUE(waitForText(dir.file("err"), "\n", 20)) << "no line";
+    ReservedDisplay display;
+    pid_t show = spawn({kShow}, dir.file("err"), {{"DISPLAY", display.name().c_str()}, {"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_TRUE(waitForText(dir.file("err"), "\n", 60)) << "no line";
     // The show runs on; a signal ends it as a quit does.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     kill(show, SIGTERM);
-    int status = waitFor(show, 20);
+    int status = waitFor(show, 60);
     if (status < 0) kill(show, SIGKILL), waitFor(show, 5);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(slurp(dir.file("err")), "glimmerhorn: no X server answers at DISPLAY=" + display +
+    EXPECT_EQ(slurp(dir.file("err")), "glimmerhorn: no X server answers at DISPLAY=" + display.name() +
                                           "; running the show on SDL's dummy video driver\n");
+}
+
+// Closing the last connection makes an X server start afresh; a check that
+// the server answers must not do that to a server with no other client.
+TEST(LiveDisplay, TheCheckThatTheServerAnswersKeepsItsConnection) {
+    ScratchDir dir;
+    Xvfb server(dir.path());
+    ASSERT_FALSE(server.display.empty()) << slurp(dir.file("xvfb.err"));
+    setenv("DISPLAY", server.display.c_str(), 1);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t checker = fork();
+    if (checker == 0) {
+        char answer = xServerAnswers() ? 'y' : 'n';
+        if (write(ready[1], &answer, 1) != 1) _exit(1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(answer, 'y');
+    // With the checker's connection open the server has a client left.
+    EXPECT_TRUE(rootMarkOutlivesItsConnection()) << "the server started afresh";
+    kill(checker, SIGKILL);
+    waitFor(checker, 10);
 }
 
 TEST(LiveDisplay, AnXServerThatGoesAwayEndsTheShowWithOneLine) {
     if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-#ifdef GLIMMERHORN_SANITIZED
-    // Under the sanitizers and a loaded machine the show sometimes misses the
-    // loss (a wait outside Xlib's error path); open, not hidden: see the issue.
-    GTEST_SKIP() << "not yet reliable in the sanitizer build";
-#endif
     AssetDir dir;
-    std::string display = ":" + std::to_string(freeDisplay());
-    pid_t server = spawn({"/usr/bin/Xvfb", display, "-screen", "0", "640x480x24", "-nolisten", "tcp"},
-                         dir.file("xvfb.err"), {});
-    std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-    for (int i = 0; i < 200 && access(socket.c_str(), F_OK) != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    pid_t show = spawn({kShow}, dir.file("err"), {{"DISPLAY", display.c_str()}, {"SDL_AUDIODRIVER", "dummy"}});
-    // Well into the show (start-up is slow under the sanitizers).
-    std::this_thread::sleep_for(std::chrono::seconds(8));
-    bool runningBefore = waitFor(show, 0) < 0;
-    kill(server, SIGTERM);
-    waitFor(server, 10);
-    int status = waitFor(show, 20);
+    Xvfb server(dir.path());
+    ASSERT_FALSE(server.display.empty()) << slurp(dir.file("xvfb.err"));
+    std::vector<std::pair<const char*, const char*>> env = {{"DISPLAY", server.display.c_str()},
+                                                           {"SDL_AUDIODRIVER", "dummy"}};
+#ifdef GLIMMERHORN_SANITIZED
+    // Under the sanitizers' slow unwinding (scripts/sanitize.sh) Mesa's shader
+    // compiler deadlocks registering its code's unwind tables, before the first
+    // picture; the renderer that compiles nothing does not.
+    env.push_back({"GALLIUM_DRIVER", "softpipe"});
+#endif
+    pid_t show = spawn({kShow}, dir.file("err"), env);
+    // Under way once its picture is on that server's screen.
+    bool drawing = false;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !drawing && std::chrono::steady_clock::now() < until && waitFor(show, 0) < 0;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+        drawing = screenShowsSomething(dir.file("Xvfb_screen0"));
+    server.stop();
+    int status = waitFor(show, 60);
     if (status < 0) kill(show, SIGKILL), waitFor(show, 5);
-    EXPECT_TRUE(runningBefore) << slurp(dir.file("err"));
+    EXPECT_TRUE(drawing) << "the show never drew on the X server: " << slurp(dir.file("err"));
     EXPECT_EQ(status, 1);
     EXPECT_EQ(slurp(dir.file("err")), "glimmerhorn: lost the connection to the X server\n");
 }

@@ -1,6 +1,7 @@
 // Start-up, failures, the exit-time release order, the end wait and the
 // input pump, each run in a child process since they end in exit().
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,13 +18,10 @@
 #include "shell/shell.h"
 #include "sound/song_player_internal.h"
 #include "support/call_hooks.h"
+#include "support/released.h"
 #include "support/show_fixture.h"
 
 namespace {
-
-const std::vector<std::string> kAllReleased = {"releasePix",      "releaseShow",     "releaseDuck",
-                                               "releasePlayani",  "releaseScroller", "releaseIntro",
-                                               "releaseShell",    "SDL_Quit"};
 
 std::vector<std::string> lastOf(const std::vector<std::string>& all, size_t n) {
     return std::vector<std::string>(all.end() - long(n), all.end());
@@ -91,7 +89,7 @@ TEST_P(ShellLoaderFailure, ReportsOnStandardErrorAndReleasesWhatWasRegistered) {
     EXPECT_EQ(r.err.rfind(GetParam().message, 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
     EXPECT_EQ(r.out, "") << "the sound system is never started";
-    EXPECT_EQ(r.released, lastOf(kAllReleased, GetParam().releasedRoutines));
+    EXPECT_EQ(r.released, lastOf(kAllReleasedWithoutSong, GetParam().releasedRoutines));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLoader, ShellLoaderFailure,
@@ -138,7 +136,7 @@ TEST_P(ShellSoundFailure, WritesOnStandardOutputAndExitsWithOne) {
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.out, c.stdoutLine);
     EXPECT_EQ(r.err.find("could not"), std::string::npos) << r.err;
-    EXPECT_EQ(r.released, kAllReleased);
+    EXPECT_EQ(r.released, kAllReleasedWithoutSong);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -281,31 +279,79 @@ TEST(ShellEnd, NormalEndExitsZeroAndReleasesEverythingInOrder) {
     EXPECT_EQ(r.released, kAllReleased);
 }
 
+// Quitting: every quit input during every kind of wait. The song is held at
+// one order, which keeps the show in one wait for good; the quit comes at
+// kQuitAtMs. The child says where and when it ended, and gives up at once,
+// with status 3, if the show is still running a second after the quit.
 struct QuitCase {
     const char* name;
-    std::function<void(VirtualPlatform&)> queue;
+    std::function<void(VirtualPlatform&, Uint32 atMs)> queue;
 };
 void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
 
-class ShellQuit : public ::testing::TestWithParam<QuitCase> {};
+struct QuitWait {
+    const char* name;
+    int order;
+    const char* scene;  // the routine running when the quit comes
+};
+void PrintTo(const QuitWait& w, std::ostream* os) { *os << w.name; }
 
-TEST_P(ShellQuit, DuringTheEndPictureExitsZero) {
+constexpr Uint32 kQuitAtMs = 1500;
+// The longest a quit may wait to be seen: one turn of the end wait (100 ms) and a frame.
+constexpr Uint32 kQuitSeenWithinMs = 115;
+
+VirtualPlatform* quittingShow = nullptr;
+void sayWhereTheShowEnded() { std::printf("%s %u\n", runningSceneName(), unsigned(quittingShow->nowMs())); }
+
+class ShellQuit : public ::testing::TestWithParam<std::tuple<QuitWait, QuitCase>> {};
+
+TEST_P(ShellQuit, EndsTheShowAtOnceWhateverItWaitsFor) {
+    const auto& [wait, quit] = GetParam();
     AssetDir dir;
-    ChildResult r = runShow([&](VirtualPlatform& vp) {
-        vp.scriptPosition([](Uint32) { return std::make_pair(80, 0); });  // never wraps
-        GetParam().queue(vp);
-    });
-    EXPECT_EQ(r.exitStatus, 0);
+    ChildResult r = runShow(
+        [&](VirtualPlatform& vp) {
+            vp.setPosition(wait.order, 0);
+            quit.queue(vp, kQuitAtMs);
+            quittingShow = &vp;
+            vp.onAdvance = [&vp](uint64_t) {
+                if (vp.nowMs() < kQuitAtMs + 1000) return;
+                std::printf("still running in %s\n", runningSceneName());
+                std::fflush(stdout);
+                _exit(3);
+            };
+        },
+        [] {
+            // Past a hang that never moves the clock, the child ends too.
+            rlimit cpu{30, 31};
+            setrlimit(RLIMIT_CPU, &cpu);
+            // Registered before the show's own routines, so it runs after them.
+            std::atexit(sayWhereTheShowEnded);
+        });
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_EQ(r.released, kAllReleased);
+    unsigned endedAt = 0;
+    char scene[64] = "";
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "%63s %u", scene, &endedAt), 2) << r.out;
+    EXPECT_STREQ(scene, wait.scene);
+    EXPECT_GE(endedAt, kQuitAtMs);
+    EXPECT_LE(endedAt, kQuitAtMs + kQuitSeenWithinMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, ShellQuit,
-    ::testing::Values(QuitCase{"escape", [](VirtualPlatform& vp) { vp.queueKey(SDLK_ESCAPE, 2000); }},
-                      QuitCase{"q", [](VirtualPlatform& vp) { vp.queueKey(SDLK_q, 2000); }},
-                      QuitCase{"shiftQ", [](VirtualPlatform& vp) { vp.queueKey(SDLK_q, 2000, true, KMOD_LSHIFT); }},
-                      QuitCase{"windowClose", [](VirtualPlatform& vp) { vp.queueQuit(2000); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    WaitsAndKeys, ShellQuit,
+    ::testing::Combine(
+        ::testing::Values(QuitWait{"sceneLoop", 19, "starfieldScene"},  // stars alone, a frame a turn
+                          QuitWait{"waitForOrder", 8, "introScene"},    // the portrait, held for order 9
+                          QuitWait{"delays", 59, "duckScene"},          // a step, a pump and 30 ms asleep
+                          QuitWait{"endPicture", 80, "showMain"}),      // a pump and 100 ms asleep
+        ::testing::Values(
+            QuitCase{"escape", [](VirtualPlatform& vp, Uint32 at) { vp.queueKey(SDLK_ESCAPE, at); }},
+            QuitCase{"q", [](VirtualPlatform& vp, Uint32 at) { vp.queueKey(SDLK_q, at); }},
+            QuitCase{"shiftQ", [](VirtualPlatform& vp, Uint32 at) { vp.queueKey(SDLK_q, at, true, KMOD_LSHIFT); }},
+            QuitCase{"windowClose", [](VirtualPlatform& vp, Uint32 at) { vp.queueQuit(at); }})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 TEST(SoundErrorText, CoversTheTableAndEverythingElse) {
     EXPECT_STREQ(soundErrorText(0), "No errors");

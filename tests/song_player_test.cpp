@@ -50,6 +50,9 @@ protected:
     void TearDown() override {
         FSOUND_Close();
         songplayer::setOutput(songplayer::Output::Automatic);
+        songplayer::setStartOrder(0);
+        songoutput::setClock(nullptr);
+        songoutput::driveDeviceFromCaller(false);
     }
 
     // Starts the sound system with the given output and plays the test song.
@@ -200,6 +203,100 @@ TEST_F(SongPlayerTest, DeviceOutputFollowsTheDevice) {
     ASSERT_EQ(songplayer::activeOutput(), songplayer::Output::Automatic) << "the dummy driver should open";
     EXPECT_TRUE(positionMoves(song));
 }
+
+// The device's timeline, driven by the test: callbacks at chosen moments
+// handing over chosen numbers of frames, and position queries in between.
+// Times are in frames of device time since the song was started.
+int64_t deviceNowNs = 0;
+int64_t deviceClock() { return deviceNowNs; }
+int64_t nanosecondsOf(int64_t frames) { return frames * 1000000000 / 44100; }
+
+struct DeviceStep {
+    enum Kind { Query, Callbacks, Restart } kind;
+    int64_t at;
+    int64_t heard = -1;  // Query: the frame the listener hears then; -1 before the first one
+    int count = 0;       // Callbacks: how many, one every kBufferFrames from `at`
+};
+constexpr int64_t kBufferFrames = 2048;
+constexpr int64_t kFirstCallback = 50000;
+
+// The song as a listener hears it from `startOrder`: orders 0, 1, 2, then
+// back to the restart order.
+std::pair<int, int> songAt(int startOrder, int64_t frame) {
+    int order = startOrder;
+    for (int64_t played = frame / int64_t(kFramesPerOrder); played > 0; --played) order = order == 2 ? kRestartOrder : order + 1;
+    return {order, int(frame % int64_t(kFramesPerOrder) / int64_t(kFramesPerRow))};
+}
+
+class DeviceTimeline : public SongPlayerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DeviceTimeline, ReportsWhatTheListenerHearsAtEachStep) {
+    const int startOrder = GetParam();
+    // Each buffer sounds once the one before it has played out: between
+    // callbacks that come on time the listener is one buffer behind the
+    // frames handed over.
+    const int64_t k = kFirstCallback, b = kBufferFrames, kStall = 200000;
+    const DeviceStep steps[] = {
+        {DeviceStep::Query, 0},
+        {DeviceStep::Query, k},  // the device has not asked for anything yet
+        {DeviceStep::Callbacks, k, -1, 1},
+        {DeviceStep::Query, k},
+        {DeviceStep::Query, k + b - 1},
+        {DeviceStep::Query, k + b + 50, 50},  // the first buffer sounds
+        {DeviceStep::Callbacks, k + b, -1, 5},  // frames up to 6 b - 1 handed over
+        {DeviceStep::Query, k + 5 * b + 1392, 4 * b + 1392},  // row 1, a buffer short of row 2
+        // The device stalls for seconds: what it was handed runs out and the
+        // position holds there, and does not run ahead once it comes back.
+        {DeviceStep::Query, k + 5 * b + kStall, 6 * b - 1},
+        // Its callback's time says the listener is further back than before.
+        {DeviceStep::Callbacks, k + 5 * b + kStall, -1, 1},
+        {DeviceStep::Query, k + 5 * b + kStall + 100, 6 * b - 1},
+        {DeviceStep::Callbacks, k + 6 * b + kStall, -1, 40},
+        {DeviceStep::Query, k + 45 * b + kStall + 1000, 45 * b + 1000},  // into the next order
+        // Played again from the start: nothing of the first play is heard.
+        {DeviceStep::Restart, 500000},
+        {DeviceStep::Query, 500000},
+        {DeviceStep::Callbacks, 501000, -1, 4},
+        {DeviceStep::Query, 501000 + 3 * b + 1500, 2 * b + 1500},
+    };
+    songoutput::setClock(deviceClock);
+    songoutput::driveDeviceFromCaller(true);
+    songplayer::setStartOrder(startOrder);
+    deviceNowNs = 0;
+    FMUSIC_MODULE* song = playSong(songplayer::Output::Automatic);
+    ASSERT_EQ(songplayer::activeOutput(), songplayer::Output::Automatic);
+    int64_t playedAt = 0;
+    std::vector<uint8_t> buffer(size_t(4 * kBufferFrames));
+    for (const DeviceStep& step : steps) {
+        switch (step.kind) {
+            case DeviceStep::Restart:
+                deviceNowNs = nanosecondsOf(step.at);
+                playedAt = step.at;
+                ASSERT_TRUE(FMUSIC_PlaySong(song));
+                break;
+            case DeviceStep::Callbacks:
+                for (int i = 0; i < step.count; ++i) {
+                    deviceNowNs = nanosecondsOf(step.at + i * kBufferFrames);
+                    songoutput::deviceCallback(buffer.data(), int(buffer.size()));
+                }
+                break;
+            case DeviceStep::Query: {
+                // Half a frame on, so that whole frames of time have passed since each callback.
+                deviceNowNs = nanosecondsOf(step.at) + nanosecondsOf(1) / 2;
+                const auto expected = songAt(startOrder, std::max<int64_t>(step.heard, 0));
+                // The position may trail what is heard by a few milliseconds:
+                // past the first row, every query lies well inside a row.
+                ASSERT_TRUE(step.heard < int64_t(kFramesPerRow) || step.heard % int64_t(kFramesPerRow) >= 300);
+                EXPECT_EQ(FMUSIC_GetOrder(song), expected.first) << "at frame " << step.at - playedAt << " of the play";
+                EXPECT_EQ(FMUSIC_GetRow(song), expected.second) << "at frame " << step.at - playedAt << " of the play";
+                break;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StartOrders, DeviceTimeline, ::testing::Values(0, 2),
+                         [](const auto& info) { return "order" + std::to_string(info.param); });
 
 TEST_F(SongPlayerTest, WithoutADeviceTheSongPlaysSilently) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);

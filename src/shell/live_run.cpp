@@ -24,6 +24,11 @@ int lostXConnection(Display*) {
 
 volatile std::sig_atomic_t signalled = 0;
 
+// Never closed: an X server whose last client leaves starts afresh and drops
+// whoever connects meanwhile, so closing this probe could cost the video
+// library its own connection and leave the show on a driver without X.
+Display* probeConnection = nullptr;
+
 void onQuitSignal(int) {
     if (!signalled) alarm(kQuitGraceSeconds);
     signalled = 1;
@@ -38,10 +43,8 @@ void onGraceOver(int) {
 }  // namespace
 
 bool xServerAnswers() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    XCloseDisplay(display);
-    return true;
+    if (!probeConnection) probeConnection = XOpenDisplay(nullptr);
+    return probeConnection != nullptr;
 }
 
 void endOnLostXConnection() { XSetIOErrorHandler(lostXConnection); }

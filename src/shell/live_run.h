@@ -2,7 +2,9 @@
 // it names answers, an end when that server goes away, and the quit signals.
 #pragma once
 
-// Whether the X server that DISPLAY names accepts a connection.
+// Whether the X server that DISPLAY names accepts a connection. The
+// connection stays open while the process lives, so that the server does not
+// reset between this check and the video library's own connection.
 bool xServerAnswers();
 // A lost X connection ends the process at once with one line and status 1:
 // the exit-time routines would only wait on the dead connection.

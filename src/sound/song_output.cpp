@@ -37,6 +37,8 @@ Output requestedOutput = Output::Automatic;
 Output output = Output::Automatic;
 bool opened = false;
 bool deviceOpen = false;
+bool callerDrivesDevice = false;  // the device's callbacks come from deviceCallback
+int64_t (*clockOverride)() = nullptr;
 
 // Shared with the audio callback, which holds the lock while it mixes a
 // buffer. The main thread takes it to start, stop or render a song, not to
@@ -44,7 +46,7 @@ bool deviceOpen = false;
 std::mutex mixing;
 FMUSIC_MODULE* playing = nullptr;  // written by the main thread under the lock
 std::atomic<uint64_t> framesRendered = 0;  // since the playing song started
-Clock::time_point playStartedAt;
+int64_t playStartedAt = 0;  // nanoseconds on the clock
 
 // What the device has been handed: for each block the frame count at its
 // end and the song's position on its last frame, and the time and extent of
@@ -66,8 +68,10 @@ int64_t lastHeardFrame = -1;  // never goes back, so the position does not flick
 uint64_t packed(Position p) { return uint64_t(uint32_t(p.order)) << 32 | uint32_t(p.row); }
 Position unpacked(uint64_t v) { return {int(uint32_t(v >> 32)), int(uint32_t(v))}; }
 
-int64_t nanoseconds(Clock::time_point t) {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+// Nanoseconds on the steady clock, or on the one a test put in its place.
+int64_t now() {
+    if (clockOverride) return clockOverride();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
 // Renders `frames` frames of the playing song into `out`; with `markBlocks`
@@ -91,7 +95,7 @@ void renderPlaying(int16_t* out, size_t frames, bool markBlocks) {
 }
 
 void fillDevice(void*, Uint8* stream, int length) {
-    const int64_t now = nanoseconds(Clock::now());
+    const int64_t callbackAt = now();
     std::lock_guard lock(mixing);
     if (!playing) {
         std::memset(stream, 0, size_t(length));
@@ -104,7 +108,7 @@ void fillDevice(void*, Uint8* stream, int length) {
     const uint32_t sequence = stampSequence.load(std::memory_order_relaxed);
     stampSequence.store(sequence + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
-    stampTime.store(now, std::memory_order_relaxed);
+    stampTime.store(callbackAt, std::memory_order_relaxed);
     stampFirstFrame.store(first, std::memory_order_relaxed);
     stampFrames.store(frames, std::memory_order_relaxed);
     stampSequence.store(sequence + 2, std::memory_order_release);
@@ -132,7 +136,7 @@ Position heardPosition() {
     }
     if (frames == 0) return startPosition;  // the device has not asked for this song yet
 
-    const int64_t sinceCallback = nanoseconds(Clock::now()) - callbackAt;
+    const int64_t sinceCallback = now() - callbackAt;
     int64_t heard = int64_t(first) - int64_t(frames) + sinceCallback * kMixRate / 1000000000;
     heard = std::min(heard, int64_t(first + frames) - 1);
     heard = std::max(heard, lastHeardFrame);
@@ -148,13 +152,13 @@ Position heardPosition() {
 }
 
 void catchUpWithClock() {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - playStartedAt);
-    const uint64_t due = uint64_t(elapsed.count()) * kMixRate / 1000000;
+    const uint64_t due = uint64_t((now() - playStartedAt) / 1000) * kMixRate / 1000000;
     std::array<int16_t, 2 * kBlockFrames> scratch;
     while (framesRendered < due) renderPlaying(scratch.data(), std::min<uint64_t>(due - framesRendered, kBlockFrames), false);
 }
 
 bool openDevice() {
+    if (callerDrivesDevice) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return false;
     SDL_AudioSpec wanted{};
     wanted.freq = kMixRate;
@@ -192,11 +196,11 @@ Output open() {
 }
 
 void close() {
-    if (deviceOpen) {
+    if (deviceOpen && !callerDrivesDevice) {
         SDL_CloseAudio();  // waits for a running callback
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        deviceOpen = false;
     }
+    deviceOpen = false;
     {
         std::lock_guard lock(mixing);
         playing = nullptr;
@@ -210,7 +214,7 @@ void play(FMUSIC_MODULE* song, std::unique_ptr<openmpt::module> fresh) {
     if (fresh) std::swap(song->player, fresh);  // the used player goes with `fresh`, after the lock
     playing = song;
     framesRendered = 0;
-    playStartedAt = Clock::now();
+    playStartedAt = now();
     resetDeviceTimeline();
     startPosition = positionOf(*song->player);
     lastHeardFrame = -1;
@@ -227,6 +231,12 @@ Position position(FMUSIC_MODULE* song) {
     if (song == playing && output == Output::Silent) catchUpWithClock();
     return positionOf(*song->player);
 }
+
+void setClock(int64_t (*nowNs)()) { clockOverride = nowNs; }
+
+void driveDeviceFromCaller(bool on) { callerDrivesDevice = on; }
+
+void deviceCallback(uint8_t* stream, int length) { fillDevice(nullptr, stream, length); }
 
 }  // namespace songoutput
 

@@ -40,6 +40,15 @@ void stop(FMUSIC_MODULE* song);
 // due by now (silent) or last rendered (offline).
 Position position(FMUSIC_MODULE* song);
 
+// Test hooks for the device's timeline. The clock that callbacks and
+// position queries read, in nanoseconds (null: the steady clock). With the
+// caller driving the device, the automatic output opens no audio device and
+// its callbacks are the caller's calls of deviceCallback. Both are set
+// before FSOUND_Init.
+void setClock(int64_t (*nowNs)());
+void driveDeviceFromCaller(bool on);
+void deviceCallback(uint8_t* stream, int length);
+
 }  // namespace songoutput
 
 namespace songplayer {

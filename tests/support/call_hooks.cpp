@@ -1,5 +1,7 @@
 #include "support/call_hooks.h"
 
+#include "shell/release_trace.h"
+
 struct FMUSIC_MODULE;
 
 std::function<void(const char*, int)> sceneStandIn;
@@ -34,6 +36,8 @@ void __real__Z10juliaScenei(int);
 bool __real__Z11FSOUND_Initiij(int, int, unsigned int);
 FMUSIC_MODULE* __real__Z15FMUSIC_LoadSongPKc(const char*);
 bool __real__Z15FMUSIC_PlaySongP13FMUSIC_MODULE(FMUSIC_MODULE*);
+bool __real__Z15FMUSIC_FreeSongP13FMUSIC_MODULE(FMUSIC_MODULE*);
+void __real__Z12FSOUND_Closev();
 
 void __wrap__Z10introScenev() {
     runScene("introScene", 0, [](int) { __real__Z10introScenev(); });
@@ -58,5 +62,16 @@ FMUSIC_MODULE* __wrap__Z15FMUSIC_LoadSongPKc(const char* name) {
 bool __wrap__Z15FMUSIC_PlaySongP13FMUSIC_MODULE(FMUSIC_MODULE* song) {
     tell("FMUSIC_PlaySong");
     return __real__Z15FMUSIC_PlaySongP13FMUSIC_MODULE(song);
+}
+
+// The sound's release names itself in the release trace, between the
+// routines that make its calls.
+bool __wrap__Z15FMUSIC_FreeSongP13FMUSIC_MODULE(FMUSIC_MODULE* song) {
+    traceRelease("FMUSIC_FreeSong");
+    return __real__Z15FMUSIC_FreeSongP13FMUSIC_MODULE(song);
+}
+void __wrap__Z12FSOUND_Closev() {
+    traceRelease("FSOUND_Close");
+    __real__Z12FSOUND_Closev();
 }
 }

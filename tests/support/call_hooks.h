@@ -1,7 +1,8 @@
 // The shell's calls of the scene routines and of the sound start reach the
 // show through wrappers (the linker's --wrap, set in the tests' build
 // lines), so that a test can see which calls the shell makes and stand in
-// for a scene. Without a hook every call goes straight through.
+// for a scene. Without a hook every call goes straight through. Freeing a
+// song and closing the sound system write their names to the release trace.
 #pragma once
 #include <functional>
 

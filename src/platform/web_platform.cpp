@@ -1,8 +1,8 @@
 // The platform of the show in a web browser: the page's clock, sleeping
 // that hands the main thread back to the browser, presents drawn into the
 // page's canvas through the display palette and paced to the display's
-// refresh as on the desktop (platform/frame_pacing.h), and the page's keys. The show's
-// loops block; built with Asyncify, every sleep and yield here returns to
+// refresh as on the desktop (platform/frame_pacing.h), and the page's keys.
+// The show's loops block; built with Asyncify, every sleep and yield here returns to
 // the browser and resumes the loop where it was.
 #include <emscripten.h>
 
@@ -29,8 +29,9 @@ EM_JS(void, drawJs, (const Uint8* pixels, const SDL_Color* colours, int x, int y
 });
 
 // Returns in the page's animation-frame callbacks of the first display
-// refresh numbered `target` or later, and at least the next one (at once
-// in a hidden page, which has none); gives the refresh's number.
+// refresh numbered `target` or later, and at least the next one; at once
+// in a hidden page, which has none, and after 100 ms without one. Gives the
+// latest refresh's number.
 EM_ASYNC_JS(int, untilRefreshJs, (int target), {
     return await Module.glimmerhorn.untilRefresh(target);
 });

@@ -2,8 +2,8 @@
 // that hands the main thread back to the browser, presents drawn into the
 // page's canvas through the display palette and paced to the display's
 // refresh as on the desktop (platform/frame_pacing.h), and the page's keys.
-// The show's loops block; built with Asyncify, every sleep and yield here returns to
-// the browser and resumes the loop where it was.
+// The show's loops block; built with Asyncify, every sleep and yield here
+// returns to the browser and resumes the loop where it was.
 #include <emscripten.h>
 
 #include <algorithm>

@@ -214,6 +214,45 @@ TEST(PacingOnAnUnsettledDisplay, MeasuresOnceItSettles) {
     EXPECT_EQ(pacer.refreshesPerFrame(), 2);
 }
 
+// Gaps between refreshes as a page's animation frames report them: a
+// steady refresh shows through a few refreshes the page missed while busy;
+// uneven gaps, a throttled page's and impossible ones show none.
+TEST(SteadyRefresh, FromTheGapsBetweenRefreshes) {
+    const auto repeated = [](std::vector<double> pattern, double missedMs = 0) {
+        std::vector<double> gaps;
+        for (size_t i = 0; gaps.size() < 20; ++i) gaps.push_back(pattern[i % pattern.size()]);
+        if (missedMs > 0) gaps[3] = gaps[11] = missedMs;
+        return gaps;
+    };
+    const struct {
+        const char* name;
+        std::vector<double> gapsMs;
+        double hz;  // 0: none
+        int holds;
+    } cases[] = {
+        {"60 Hz", repeated({16.6, 16.8, 16.7}), 60, 1},
+        {"60 Hz, two refreshes missed", repeated({16.6, 16.8, 16.7}, 33.4), 60, 1},
+        {"75 Hz", repeated({13.2, 13.4}), 75, 1},
+        {"120 Hz", repeated({8.3, 8.4, 8.3}), 120, 2},
+        {"144 Hz", repeated({6.9, 7.0, 6.93}), 144, 2},
+        {"240 Hz", repeated({4.15, 4.2, 4.2}), 239, 3},
+        {"uneven", repeated({9, 25, 16, 31, 12}), 0, 0},
+        {"throttled to 10 Hz", repeated({100}), 0, 0},
+        {"faster than any display", repeated({0.5}), 0, 0},
+        {"none", {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const double refreshMs = steadyRefreshMs(c.gapsMs);
+        if (c.hz == 0) {
+            EXPECT_EQ(refreshMs, 0) << c.name;
+            continue;
+        }
+        ASSERT_GT(refreshMs, 0) << c.name;
+        EXPECT_NEAR(1000 / refreshMs, c.hz, c.hz * 0.005) << c.name;
+        EXPECT_EQ(refreshesPerFrame(1000 / refreshMs), c.holds) << c.name;
+    }
+}
+
 TEST(RefreshesPerFrame, BringTheRateNearestToSeventy) {
     const struct {
         double hz;

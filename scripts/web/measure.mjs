@@ -36,13 +36,16 @@ const instrument = `(() => {
   };
   requestAnimationFrame(watch);
   let resumed = 0;
-  const sleepUntil = glimmerhorn.sleepUntil;
-  glimmerhorn.sleepUntil = async function (until) {
-    const now = performance.now();
-    if (resumed && glimmerhornStats.presents > 0) showTasks.push(now - resumed);
-    await sleepUntil.call(this, until);
-    resumed = performance.now();
-  };
+  for (const name of ['sleepUntil', 'untilRefresh']) {
+    const yieldToBrowser = glimmerhorn[name];
+    glimmerhorn[name] = async function (...args) {
+      const now = performance.now();
+      if (resumed && glimmerhornStats.presents > 0) showTasks.push(now - resumed);
+      const result = await yieldToBrowser.apply(this, args);
+      resumed = performance.now();
+      return result;
+    };
+  }
   new PerformanceObserver((list) => {
     for (const e of list.getEntries()) if (glimmerhornStats.presents > 0) longTasks.push(e.duration);
   }).observe({ type: 'longtask' });
@@ -76,11 +79,14 @@ async function pace(browser, name, query) {
   const times = await browser.evaluate(`glimmerhornStats.presentTimes.filter((t) => t >= ${from} && t < ${to})`);
   const shown = await browser.evaluate(`shownFrames.filter((t) => t >= ${from} && t < ${to})`);
   const gaps = times.slice(1).map((t, i) => t - times[i]);
+  const shownGaps = shown.slice(1).map((t, i) => t - shown[i]);
   const tasks = await browser.evaluate(`showTasks`);
   const longTasks = await browser.evaluate('longTasks');
   console.log(`${name}: ${(times.length / seconds).toFixed(1)} presents/s over ${seconds.toFixed(1)} s ` +
               `(${(shown.length / seconds).toFixed(1)} display refreshes/s with a new picture), ` +
-              `present interval p99 ${percentile(gaps, 0.99).toFixed(1)} ms, max ${Math.max(...gaps).toFixed(1)} ms; ` +
+              `present interval p99 ${percentile(gaps, 0.99).toFixed(1)} ms, max ${Math.max(...gaps).toFixed(1)} ms, ` +
+              `between refreshes with a new picture p99 ${percentile(shownGaps, 0.99).toFixed(1)} ms, ` +
+              `max ${Math.max(...shownGaps).toFixed(1)} ms; ` +
               `longest show task ${Math.max(...tasks).toFixed(1)} ms (p99 ${percentile(tasks, 0.99).toFixed(1)} ms), ` +
               `tasks over 50 ms: ${longTasks.length ? longTasks.map((d) => d.toFixed(0)).join(', ') : 'none'}`);
 }

@@ -44,6 +44,17 @@ int refreshesPerFrame(double refreshHz) {
     return best;
 }
 
+double steadyRefreshMs(const std::vector<double>& gapsMs) {
+    if (gapsMs.empty()) return 0;
+    const double gap = median(gapsMs);
+    double sum = 0;
+    int steady = 0;
+    for (double g : gapsMs)
+        if (std::abs(g - gap) < gap * kSteadyTolerance) sum += g, ++steady;
+    if (gap < kFastestRefreshMs || gap > kSlowestRefreshMs || steady < int(gapsMs.size()) * 3 / 4) return 0;
+    return sum / steady;
+}
+
 void FramePacer::measure() {
     ++measurements_;
     measuredAtMs_ = target_.nowMs();
@@ -76,12 +87,8 @@ FramePacer::Probe FramePacer::probeDisplay() {
     }
     const double gap = median(gaps);
     if (gap < kFastestRefreshMs) return {true, 0};
-    // A window still being placed, or a busy machine, gives uneven gaps.
-    double sum = 0;
-    int steady = 0;
-    for (double g : gaps)
-        if (std::abs(g - gap) < gap * kSteadyTolerance) sum += g, ++steady;
-    if (gap > kSlowestRefreshMs || steady < int(gaps.size()) * 3 / 4) return {false, 0};
+    const double refreshMs = steadyRefreshMs(gaps);
+    if (refreshMs == 0) return {false, 0};
 
     // A present that only costs time takes as long after a pause as it did
     // back to back; one that waits for the refresh returns sooner, at the
@@ -100,7 +107,7 @@ FramePacer::Probe FramePacer::probeDisplay() {
         last = now;
     }
     const bool waits = median(durations) < gap * 0.75;
-    if (waits && onBeat >= kPauseChecks - 2) return {true, sum / steady};
+    if (waits && onBeat >= kPauseChecks - 2) return {true, refreshMs};
     if (!waits && onBeat <= 2) return {true, 0};
     return {false, 0};
 }

@@ -9,6 +9,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <vector>
 
 constexpr double kDesignFps = 70;
 
@@ -16,6 +17,12 @@ constexpr double kDesignFps = 70;
 // the k >= 1 whose refreshHz / k lies nearest to kDesignFps (the smaller k
 // on a tie).
 int refreshesPerFrame(double refreshHz);
+
+// The refresh period that the gaps between successive refreshes show: the
+// mean of the gaps near their median, where at least three in four are and
+// the median lies between 400 and 24 Hz; otherwise 0 (uneven gaps, as on a
+// busy machine or while a window is placed).
+double steadyRefreshMs(const std::vector<double>& gapsMs);
 
 // What the pacer needs of the display.
 class PresentTarget {

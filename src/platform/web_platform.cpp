@@ -1,8 +1,9 @@
 // The platform of the show in a web browser: the page's clock, sleeping
 // that hands the main thread back to the browser, presents drawn into the
-// page's canvas through the display palette, and the page's keys. The show's
-// loops block; built with Asyncify, every sleep and yield here returns to
-// the browser and resumes the loop where it was.
+// page's canvas through the display palette and paced to the display's
+// refresh as on the desktop (platform/frame_pacing.h), and the page's keys.
+// The show's loops block; built with Asyncify, every sleep and yield here
+// returns to the browser and resumes the loop where it was.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/frame_pacing.h"
 #include "platform/platform.h"
 #include "shell/screen.h"
 #include "sound/song_player.h"
@@ -26,12 +28,22 @@ EM_JS(void, drawJs, (const Uint8* pixels, const SDL_Color* colours, int x, int y
     Module.glimmerhorn.draw(HEAPU8, pixels, colours, x, y, w, h);
 });
 
+// Returns in the page's animation-frame callbacks of the first display
+// refresh numbered `target` or later, and at least the next one; at once
+// in a hidden page, which has none, and after 100 ms without one. Gives the
+// latest refresh's number.
+EM_ASYNC_JS(int, untilRefreshJs, (int target), {
+    return await Module.glimmerhorn.untilRefresh(target);
+});
+
+// The latest gaps between display refreshes, at most `most`; how many there are.
+EM_JS(int, refreshGapsJs, (double* gaps, int most), { return Module.glimmerhorn.refreshGaps(HEAPF64, gaps, most); });
+
 EM_JS(int, nextKeyJs, (), { return Module.glimmerhorn.nextKey(); });
 
 namespace {
 
-// The era's 320x200 mode refreshed at 70 Hz; presents keep to that rate.
-constexpr double kFramePeriodMs = 1000.0 / 70;
+constexpr int kRefreshGaps = 20;
 // The longest the show runs before the browser gets a turn.
 constexpr double kYieldPeriodMs = 8;
 
@@ -82,7 +94,7 @@ public:
         // change shows on its own.
         if (paletteDirty_) {
             palettePolled_ = true;
-            if (emscripten_get_now() - paletteSetAt_ >= kFramePeriodMs + 1) presentPalette();
+            if (emscripten_get_now() - paletteSetAt_ >= framePeriodMs_ + 1) presentPalette();
         }
         yieldIfDue();
         const int key = nextKeyJs();
@@ -114,7 +126,12 @@ private:
             left = top = 0, right = kScreenWidth, bottom = kScreenHeight;
         }
         if (right > left && bottom > top) drawJs(displayed_.data(), shown_.data(), left, top, right - left, bottom - top);
-        yieldIfDue();
+        // Drawn at a refresh, the picture shows at that refresh once the
+        // browser has the main thread back.
+        if (atRefresh_)
+            sleepUntil(0);
+        else
+            yieldIfDue();
     }
 
     // A palette change with no drawing after it shows on its own, in a frame
@@ -133,12 +150,27 @@ private:
         if (emscripten_get_now() - lastYieldMs_ >= kYieldPeriodMs) sleepUntil(0);
     }
 
-    // A fixed 70 Hz schedule; after a stall it starts afresh.
+    // Where the page finds the display's refresh steady, a frame shows at a
+    // refresh and stays for as many refreshes as bring it nearest 70 frames
+    // a second. Otherwise (a hidden page, uneven refreshes) frames keep a
+    // 70 Hz schedule on the clock, which starts afresh after a stall.
     void paceFrame() {
+        std::vector<double> gaps(kRefreshGaps);
+        gaps.resize(size_t(refreshGapsJs(gaps.data(), kRefreshGaps)));
+        const double refreshMs = gaps.size() == kRefreshGaps ? steadyRefreshMs(gaps) : 0;
+        atRefresh_ = refreshMs > 0;
+        if (atRefresh_) {
+            const int holds = refreshesPerFrame(1000 / refreshMs);
+            framePeriodMs_ = holds * refreshMs;
+            shownAtRefresh_ = untilRefreshJs(shownAtRefresh_ + holds);
+            lastYieldMs_ = emscripten_get_now();
+            return;
+        }
+        framePeriodMs_ = 1000 / kDesignFps;
         const double now = emscripten_get_now();
-        if (nextFrameMs_ < now - kFramePeriodMs || nextFrameMs_ > now + kFramePeriodMs) nextFrameMs_ = now;
+        if (nextFrameMs_ < now - framePeriodMs_ || nextFrameMs_ > now + framePeriodMs_) nextFrameMs_ = now;
         if (nextFrameMs_ > now) sleepUntil(nextFrameMs_);
-        nextFrameMs_ += kFramePeriodMs;
+        nextFrameMs_ += framePeriodMs_;
     }
 
     SDL_Surface* display_ = nullptr;
@@ -149,6 +181,9 @@ private:
     double paletteSetAt_ = 0;
     double lastYieldMs_ = 0;
     double nextFrameMs_ = 0;
+    double framePeriodMs_ = 1000 / kDesignFps;
+    bool atRefresh_ = false;
+    int shownAtRefresh_ = 0;
 };
 
 WebPlatform webPlatform;

@@ -45,6 +45,34 @@ const turns = [];
 channel.port1.onmessage = () => turns.shift()();
 const nextTurn = () => new Promise((resolve) => { turns.push(resolve); channel.port2.postMessage(0); });
 
+// The display's refreshes as animation frames see them, counted from the
+// page's start, whether the show runs or waits for the click: the gaps
+// between the latest ones (none across a time without animation frames, as
+// while hidden) and who waits for the next.
+const refreshes = { count: 0, last: 0, gaps: [], waiting: [] };
+function forgetRefreshGaps() {
+  refreshes.gaps = [];
+  refreshes.last = 0;
+}
+function wakeRefreshWaiters() {
+  const waiting = refreshes.waiting;
+  refreshes.waiting = [];
+  for (const resolve of waiting) resolve();
+}
+function onRefresh(time) {
+  requestAnimationFrame(onRefresh);
+  if (refreshes.last) refreshes.gaps.push(time - refreshes.last);
+  if (refreshes.gaps.length > 64) refreshes.gaps.shift();
+  refreshes.last = time;
+  ++refreshes.count;
+  wakeRefreshWaiters();
+}
+requestAnimationFrame(onRefresh);
+document.addEventListener('visibilitychange', () => {
+  forgetRefreshGaps();
+  wakeRefreshWaiters();
+});
+
 // What the show's web platform and sound output call.
 const glimmerhorn = {
   async sleepUntil(until) {
@@ -71,6 +99,26 @@ const glimmerhorn = {
     }
     stats.presentTimes.push(now);
     if (stats.presentTimes.length > 4096) stats.presentTimes.splice(0, 2048);
+  },
+
+  // A page whose animation frames stop (hidden, or a frame scrolled out of
+  // sight) has no refresh to wait for.
+  async untilRefresh(target) {
+    while (!document.hidden) {
+      const refreshed = await new Promise((resolve) => {
+        const stalled = setTimeout(() => resolve(false), 100);
+        refreshes.waiting.push(() => { clearTimeout(stalled); resolve(true); });
+      });
+      if (!refreshed) forgetRefreshGaps();
+      if (!refreshed || refreshes.count >= target) return refreshes.count;
+    }
+    await nextTurn();
+    return refreshes.count;
+  },
+  refreshGaps(heapF64, at, most) {
+    const gaps = refreshes.gaps.slice(-most);
+    heapF64.set(gaps, at >> 3);
+    return gaps.length;
   },
 
   nextKey() { return keys.length ? keys.shift() : 0; },

@@ -257,7 +257,7 @@ TEST(RefreshesPerFrame, BringTheRateNearestToSeventy) {
     const struct {
         double hz;
         int k;
-    } cases[] = {{30, 1}, {60, 1}, {75, 1}, {100, 2}, {120, 2}, {144, 2}, {165, 2}, {240, 3}, {360, 5}};
+    } cases[] = {{30, 1}, {60, 1}, {75, 1}, {100, 2}, {120, 2}, {144, 2}, {165, 2}, {240, 3}, {239.9, 3}, {240.1, 3}, {360, 5}};
     for (const auto& c : cases) EXPECT_EQ(refreshesPerFrame(c.hz), c.k) << c.hz << " Hz";
 }
 

@@ -37,10 +37,14 @@ double median(Values values) {
 
 }  // namespace
 
+// A measured refresh is never exact: a 240 Hz display, a tie between 80 and
+// 60 frames a second, may measure 240.01 Hz.
+constexpr double kTieFps = 0.5;
+
 int refreshesPerFrame(double refreshHz) {
     int best = 1;
     for (int k = 2; refreshHz / k >= kDesignFps / 2; ++k)
-        if (std::abs(refreshHz / k - kDesignFps) < std::abs(refreshHz / best - kDesignFps)) best = k;
+        if (std::abs(refreshHz / k - kDesignFps) < std::abs(refreshHz / best - kDesignFps) - kTieFps) best = k;
     return best;
 }
 

@@ -15,7 +15,7 @@ constexpr double kDesignFps = 70;
 
 // Refreshes per frame for a display refreshing refreshHz times a second:
 // the k >= 1 whose refreshHz / k lies nearest to kDesignFps (the smaller k
-// on a tie).
+// on a tie, or where the larger is nearer by less than half a frame a second).
 int refreshesPerFrame(double refreshHz);
 
 // The refresh period that the gaps between successive refreshes show: the

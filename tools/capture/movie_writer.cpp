@@ -162,12 +162,7 @@ bool openAudio(std::string& error) {
     audio->time_base = AVRational{1, kSampleRate};
     audio->flags |= AV_CODEC_FLAG_BITEXACT;
     if (container->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    // The fast coder: at this rate it sounds the same as the default
-    // two-loop search, for a third of the time.
-    AVDictionary* settings = nullptr;
-    av_dict_set(&settings, "aac_coder", "fast", 0);
-    int result = avcodec_open2(audio, codec, &settings);
-    av_dict_free(&settings);
+    int result = avcodec_open2(audio, codec, nullptr);
     if (result < 0) return error = "cannot open the AAC encoder: " + avError(result), false;
 
     audioStream = avformat_new_stream(container, nullptr);

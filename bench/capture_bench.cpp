@@ -26,6 +26,20 @@ namespace {
 
 enum Change { kEveryRow, kColoursOnly, kBandOfRows };
 
+// A movie picture's Y, U and V planes, their rows padded as an encoder's are.
+struct MoviePlanes {
+    MoviePlanes(int width, int height) {
+        for (int i = 0; i < 3; ++i) {
+            strides[i] = (i ? width / 2 : width) + 64;
+            planes[i].resize(size_t(strides[i]) * (i ? height / 2 : height));
+            data[i] = planes[i].data();
+        }
+    }
+    std::vector<uint8_t> planes[3];
+    uint8_t* data[3];
+    int strides[3];
+};
+
 void BM_ScaleFrame(benchmark::State& state) {
     const int width = int(state.range(1)), height = int(state.range(2));
     std::mt19937 random(1);
@@ -34,14 +48,9 @@ void BM_ScaleFrame(benchmark::State& state) {
     std::array<SDL_Color, 256> palette, shifted;
     for (int i = 0; i < 256; ++i) palette[i] = SDL_Color{Uint8(i), Uint8(255 - i), Uint8(i * 7), 0};
     for (int i = 0; i < 256; ++i) shifted[i] = palette[(i + 1) % 256];
-    std::vector<uint8_t> planes[3];
-    uint8_t* data[3];
-    int strides[3];
-    for (int i = 0; i < 3; ++i) {
-        strides[i] = (i ? width / 2 : width) + 64;
-        planes[i].resize(size_t(strides[i]) * (i ? height / 2 : height));
-        data[i] = planes[i].data();
-    }
+    MoviePlanes movie(width, height);
+    uint8_t** data = movie.data;
+    int* strides = movie.strides;
     capture::PictureScaler scaler(width, height);
     scaler.scale(pixels.data(), palette.data(), data, strides);
     bool odd = false;
@@ -55,7 +64,7 @@ void BM_ScaleFrame(benchmark::State& state) {
             scaler.scale(pixels.data(), palette.data(), data, strides);
             break;
         }
-        benchmark::DoNotOptimize(planes[0].data());
+        benchmark::DoNotOptimize(movie.planes[0].data());
     }
 }
 BENCHMARK(BM_ScaleFrame)
@@ -83,17 +92,12 @@ void BM_SwscaleFrame(benchmark::State& state) {
         for (auto& v : source[i]) v = uint8_t(16 + random() % 220);
         sourceData[i] = source[i].data();
     }
-    std::vector<uint8_t> planes[3];
-    uint8_t* data[3];
-    int strides[3];
-    for (int i = 0; i < 3; ++i) {
-        strides[i] = (i ? width / 2 : width) + 64;
-        planes[i].resize(size_t(strides[i]) * (i ? height / 2 : height));
-        data[i] = planes[i].data();
-    }
+    MoviePlanes movie(width, height);
+    uint8_t** data = movie.data;
+    int* strides = movie.strides;
     for (auto _ : state) {
         sws_scale(context, sourceData, sourceStrides, 0, 200, data, strides);
-        benchmark::DoNotOptimize(planes[0].data());
+        benchmark::DoNotOptimize(movie.planes[0].data());
     }
     sws_freeContext(context);
 }

@@ -92,28 +92,33 @@ TEST_P(PictureScalerTest, EachSampleIsTheAverageOfTheAreaItCovers) {
 
 // Changes of pixels in a few rows, of colours that only some rows use, and
 // none at all: the picture kept and partly rewritten is the one a fresh
-// scaler makes of the same frame.
+// scaler makes of the same frame, with one picture kept and with three
+// written in an uneven turn (some skip a change or two).
 TEST_P(PictureScalerTest, RewritingOnlyChangedRowsGivesTheWholePicture) {
     const Size s = GetParam();
-    Frame f = randomFrame(11);
-    // Index 0 only in rows 50-52, so that recolouring it changes only those.
-    for (auto& p : f.pixels) p = Uint8(1 + p % 255);
-    for (int x = 0; x < kW; x += 3) f.pixels[51 * kW + x] = 0;
-    capture::PictureScaler kept(s.width, s.height);
-    Picture keptPicture(s.width, s.height);
+    for (const std::vector<int>& turn : {std::vector<int>{0, 0, 0, 0, 0, 0}, std::vector<int>{0, 1, 0, 2, 2, 1}}) {
+        Frame f = randomFrame(11);
+        // Index 0 only in rows 50-52, so that recolouring it changes only those.
+        for (auto& p : f.pixels) p = Uint8(1 + p % 255);
+        for (int x = 0; x < kW; x += 3) f.pixels[51 * kW + x] = 0;
+        capture::PictureScaler kept(s.width, s.height, 3);
+        Picture keptPictures[3] = {{s.width, s.height}, {s.width, s.height}, {s.width, s.height}};
 
-    std::mt19937 random(3);
-    for (int step = 0; step < 6; ++step) {
-        if (step == 1)
-            for (int x = 0; x < kW; ++x) f.pixels[x] = f.pixels[199 * kW + x] = Uint8(1 + random() % 255);
-        if (step == 2) f.palette[0] = SDL_Color{250, 10, 10, 0};
-        if (step == 3) std::memset(&f.pixels[120 * kW + 100], 7, 5);
-        if (step == 5) f.palette[200].g ^= 0x80;
-        kept.scale(f.pixels.data(), f.palette.data(), keptPicture.data, keptPicture.strides);
-        Picture fresh(s.width, s.height);
-        capture::PictureScaler(s.width, s.height).scale(f.pixels.data(), f.palette.data(), fresh.data, fresh.strides);
-        for (int plane = 0; plane < 3; ++plane)
-            ASSERT_EQ(keptPicture.planes[plane], fresh.planes[plane]) << "step " << step << ", plane " << plane;
+        std::mt19937 random(3);
+        for (int step = 0; step < 6; ++step) {
+            if (step == 1)
+                for (int x = 0; x < kW; ++x) f.pixels[x] = f.pixels[199 * kW + x] = Uint8(1 + random() % 255);
+            if (step == 2) f.palette[0] = SDL_Color{250, 10, 10, 0};
+            if (step == 3) std::memset(&f.pixels[120 * kW + 100], 7, 5);
+            if (step == 5) f.palette[200].g ^= 0x80;
+            Picture& keptPicture = keptPictures[turn[size_t(step)]];
+            kept.scale(f.pixels.data(), f.palette.data(), keptPicture.data, keptPicture.strides, turn[size_t(step)]);
+            Picture fresh(s.width, s.height);
+            capture::PictureScaler(s.width, s.height).scale(f.pixels.data(), f.palette.data(), fresh.data, fresh.strides);
+            for (int plane = 0; plane < 3; ++plane)
+                ASSERT_EQ(keptPicture.planes[plane], fresh.planes[plane])
+                    << "picture " << turn[size_t(step)] << ", step " << step << ", plane " << plane;
+        }
     }
 }
 

@@ -34,13 +34,16 @@ constexpr int kMonitorWidth = 1440, kMonitorHeight = 1080;
 constexpr int kSquareWidth = 1728, kSquareHeight = 1080;
 // Frames waiting for the writer thread; enough to ride out a slow frame.
 constexpr size_t kQueueLimit = 16;
+// Converted pictures in turn: the caller converts the next frame while the
+// writer hands the last one to the encoder.
+constexpr int kPictures = 3;
 
 AVFormatContext* container = nullptr;
 AVCodecContext* video = nullptr;
 AVCodecContext* audio = nullptr;
 AVStream* videoStream = nullptr;
 AVStream* audioStream = nullptr;
-AVFrame* picture = nullptr;   // the converted frame, reused while the content stays
+std::array<AVFrame*, kPictures> pictures{};
 AVFrame* soundFrame = nullptr;
 std::unique_ptr<PictureScaler> scaler;
 std::string outputPath;
@@ -58,7 +61,7 @@ std::string avError(int code) {
 }
 
 void freeAll() {
-    av_frame_free(&picture);
+    for (AVFrame*& picture : pictures) av_frame_free(&picture);
     scaler.reset();
     av_frame_free(&soundFrame);
     avcodec_free_context(&video);
@@ -115,9 +118,9 @@ bool openVideo(const MovieSettings& s, std::string& error) {
     video->framerate = AVRational{s.fps, 1};
     video->sample_aspect_ratio = AVRational{1, 1};
     video->gop_size = 10 * s.fps;
-    // A frame thread per core: x264's own choice, one and a half per core,
-    // costs a few per cent more processor time here for no more speed.
-    video->thread_count = int(std::max(1u, std::thread::hardware_concurrency()));
+    // Two frame threads per core: x264 waits for the oldest frame in flight
+    // before it takes the next, so fewer leave cores idle between frames.
+    video->thread_count = int(2 * std::max(1u, std::thread::hardware_concurrency()));
     video->color_range = AVCOL_RANGE_MPEG;
     video->colorspace = AVCOL_SPC_BT709;
     video->color_primaries = AVCOL_PRI_BT709;
@@ -140,13 +143,14 @@ bool openVideo(const MovieSettings& s, std::string& error) {
     videoStream->sample_aspect_ratio = video->sample_aspect_ratio;
     avcodec_parameters_from_context(videoStream->codecpar, video);
 
-    picture = av_frame_alloc();
-    picture->format = AV_PIX_FMT_YUV420P;
-    picture->width = width;
-    picture->height = height;
-    if (av_frame_get_buffer(picture, 0) < 0) return error = "out of memory", false;
-
-    scaler = std::make_unique<PictureScaler>(width, height);
+    for (AVFrame*& picture : pictures) {
+        picture = av_frame_alloc();
+        picture->format = AV_PIX_FMT_YUV420P;
+        picture->width = width;
+        picture->height = height;
+        if (av_frame_get_buffer(picture, 0) < 0) return error = "out of memory", false;
+    }
+    scaler = std::make_unique<PictureScaler>(width, height, kPictures);
     return true;
 }
 
@@ -237,29 +241,38 @@ bool openMovie(const std::string& path, const MovieSettings& s, std::string& err
 
 namespace {
 
-// One piece of work for the writer thread: a video frame or a run of sound.
+// One piece of work for the writer thread: a converted picture to encode
+// as the next frame, or a run of sound.
 struct Job {
-    bool isFrame = false;
-    bool sameAsPrevious = false;
-    std::vector<Uint8> pixels;
-    std::array<SDL_Color, 256> palette{};
+    int picture = -1;
     std::vector<int16_t> samples;
 };
 
+// All below is guarded by queueLock.
 std::mutex queueLock;
 std::condition_variable queueChanged;
 std::deque<Job> jobs;
 bool noMoreJobs = false;
 bool writerFailed = false;
 std::thread writer;
+// How many waiting frames show each picture.
+std::array<int, kPictures> frameCount{};
 
-bool encodeFrame(const Job& job) {
-    if (!job.sameAsPrevious || videoFrames == 0) {
-        if (av_frame_make_writable(picture) < 0) return false;
-        scaler->scale(job.pixels.data(), job.palette.data(), picture->data, picture->linesize);
-    }
+// The caller's own: the picture converted last, and when each was converted.
+int lastPicture = -1;
+std::array<int64_t, kPictures> convertedAt{};
+int64_t conversions = 0;
+
+bool encodeFrame(int index) {
+    AVFrame* picture = pictures[size_t(index)];
     picture->pts = videoFrames++;
-    return encode(video, videoStream, picture);
+    const bool ok = encode(video, videoStream, picture);
+    {
+        std::lock_guard lock(queueLock);
+        --frameCount[size_t(index)];
+    }
+    queueChanged.notify_all();
+    return ok;
 }
 
 bool encodeSound(const std::vector<int16_t>& samples) {
@@ -283,11 +296,12 @@ void writeJobs() {
             jobs.pop_front();
         }
         queueChanged.notify_all();
-        const bool ok = job.isFrame ? encodeFrame(job) : encodeSound(job.samples);
+        const bool ok = job.picture >= 0 ? encodeFrame(job.picture) : encodeSound(job.samples);
         if (!ok) {
             std::lock_guard lock(queueLock);
             writerFailed = true;
             jobs.clear();
+            frameCount.fill(0);
             noMoreJobs = true;
             queueChanged.notify_all();
             return;
@@ -303,6 +317,7 @@ bool handOver(Job&& job) {
     }
     queueChanged.wait(lock, [] { return jobs.size() < kQueueLimit || noMoreJobs; });
     if (writerFailed) return false;
+    if (job.picture >= 0) ++frameCount[size_t(job.picture)];
     jobs.push_back(std::move(job));
     queueChanged.notify_all();
     return true;
@@ -316,19 +331,40 @@ bool stopWriter() {
     }
     queueChanged.notify_all();
     if (writer.joinable()) writer.join();
+    frameCount.fill(0);
+    lastPicture = -1;
+    convertedAt.fill(0);
     return !writerFailed;
+}
+
+// A picture no waiting frame shows, once there is one; -1 if the writer
+// failed. Of those, the one converted last has the fewest rows to rewrite.
+int freePicture() {
+    std::unique_lock lock(queueLock);
+    int free = -1;
+    queueChanged.wait(lock, [&] {
+        for (int i = 0; i < kPictures; ++i)
+            if (frameCount[size_t(i)] == 0 && (free < 0 || convertedAt[size_t(i)] > convertedAt[size_t(free)]))
+                free = i;
+        return free >= 0 || writerFailed;
+    });
+    return writerFailed ? -1 : free;
 }
 
 }  // namespace
 
 bool writeMovieFrame(const Uint8* pixels, const SDL_Color* palette, bool sameAsPrevious) {
-    Job job;
-    job.isFrame = true;
-    job.sameAsPrevious = sameAsPrevious;
-    if (!sameAsPrevious) {
-        job.pixels.assign(pixels, pixels + kWidth * kHeight);
-        std::copy(palette, palette + 256, job.palette.begin());
+    if (!sameAsPrevious || lastPicture < 0) {
+        const int free = freePicture();
+        if (free < 0) return false;
+        AVFrame* picture = pictures[size_t(free)];
+        if (av_frame_make_writable(picture) < 0) return false;
+        scaler->scale(pixels, palette, picture->data, picture->linesize, free);
+        lastPicture = free;
+        convertedAt[size_t(free)] = ++conversions;
     }
+    Job job;
+    job.picture = lastPicture;
     return handOver(std::move(job));
 }
 

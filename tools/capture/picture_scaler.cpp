@@ -94,7 +94,8 @@ void colourValues(const SDL_Color* palette, std::array<int32_t, 256>& y, std::ar
 // or to the padding at the end of the line.
 constexpr int kFill = 8;
 
-PictureScaler::PictureScaler(int width, int height) : lastPixels_(size_t(kWidth) * kHeight) {
+PictureScaler::PictureScaler(int width, int height, int pictures)
+    : lastPixels_(size_t(kWidth) * kHeight), stale_(size_t(pictures), std::vector<bool>(kHeight + kMaxTaps - 1, false)) {
     const int widths[3] = {width, width / 2, width / 2}, heights[3] = {height, height / 2, height / 2};
     for (int i = 0; i < 3; ++i) {
         Plane& plane = planes_[i];
@@ -152,7 +153,7 @@ void PictureScaler::filterDown(const Plane& plane, const std::vector<bool>& dirt
 }
 
 void PictureScaler::scale(const Uint8* pixels, const SDL_Color* palette, uint8_t* const planes[3],
-                          const int strides[3]) {
+                          const int strides[3], int picture) {
     std::array<int32_t, 256> y, u, v;
     colourValues(palette, y, u, v);
     std::array<bool, 256> recoloured{};
@@ -175,11 +176,15 @@ void PictureScaler::scale(const Uint8* pixels, const SDL_Color* palette, uint8_t
     }
     first_ = false;
     std::memcpy(lastPixels_.data(), pixels, lastPixels_.size());
+    for (std::vector<bool>& rows : stale_)
+        for (int r = 0; r < kHeight; ++r) rows[r] = rows[r] || dirty[r];
 
+    std::vector<bool>& stale = stale_[size_t(picture)];
     for (int i = 0; i < 3; ++i) {
         filterAcross(planes_[i], pixels, dirty);
-        filterDown(planes_[i], dirty, planes[i], strides[i]);
+        filterDown(planes_[i], stale, planes[i], strides[i]);
     }
+    std::fill(stale.begin(), stale.end(), false);
 }
 
 }  // namespace capture

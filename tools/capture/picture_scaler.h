@@ -6,7 +6,8 @@
 //
 // The scaler remembers the frame it made last and writes only the output
 // rows whose source rows changed (in their indices or in the colours of the
-// indices they use).
+// indices they use). It can keep several pictures in turn: each is brought
+// up to date from the picture it held when this scaler last wrote it.
 #pragma once
 #include <SDL.h>
 
@@ -18,11 +19,13 @@ namespace capture {
 
 class PictureScaler {
 public:
-    PictureScaler(int width, int height);
+    PictureScaler(int width, int height, int pictures = 1);
 
-    // Colours are BT.709, limited range. `planes` must hold the picture of
-    // this scaler's previous call (anything before the first call).
-    void scale(const Uint8* pixels, const SDL_Color* palette, uint8_t* const planes[3], const int strides[3]);
+    // Colours are BT.709, limited range. `planes` is picture number
+    // `picture` and must hold what this scaler last wrote to it (anything
+    // before the first time).
+    void scale(const Uint8* pixels, const SDL_Color* palette, uint8_t* const planes[3], const int strides[3],
+               int picture = 0);
 
     // For each output sample along one axis: the first source pixel it
     // covers and the shares of it and of the next two, summing to 256.
@@ -55,6 +58,8 @@ private:
 
     std::array<Plane, 3> planes_;
     std::vector<Uint8> lastPixels_;
+    // For each picture, the source rows changed since it was last written.
+    std::vector<std::vector<bool>> stale_;
     bool first_ = true;
 };
 

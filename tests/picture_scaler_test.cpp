@@ -122,6 +122,17 @@ TEST_P(PictureScalerTest, RewritingOnlyChangedRowsGivesTheWholePicture) {
     }
 }
 
+// The pass across in blocks of eight makes exactly the picture of the
+// plain loop, also at 4:3, where a block's samples reach farther.
+TEST_P(PictureScalerTest, BlocksAndPlainLoopAgree) {
+    const Size s = GetParam();
+    const Frame f = randomFrame(13);
+    Picture blocks(s.width, s.height), plain(s.width, s.height);
+    capture::PictureScaler(s.width, s.height, 1, true).scale(f.pixels.data(), f.palette.data(), blocks.data, blocks.strides);
+    capture::PictureScaler(s.width, s.height, 1, false).scale(f.pixels.data(), f.palette.data(), plain.data, plain.strides);
+    for (int plane = 0; plane < 3; ++plane) ASSERT_EQ(blocks.planes[plane], plain.planes[plane]) << "plane " << plane;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, PictureScalerTest,
                          ::testing::Values(Size{1728, 1080}, Size{1440, 1080}, Size{320, 200}, Size{640, 400},
                                            Size{960, 600}),

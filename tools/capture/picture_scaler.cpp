@@ -1,5 +1,7 @@
 #include "capture/picture_scaler.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -38,24 +40,35 @@ PictureScaler::Taps makeTaps(int sourceSize, int outputSize) {
     return taps;
 }
 
-PictureScaler::Spread makeSpread(const PictureScaler::Taps& taps, int sourceSize) {
-    PictureScaler::Spread spread;
-    spread.runStart.assign(size_t(sourceSize), 0);
-    spread.runEnd.assign(size_t(sourceSize), 0);
-    std::vector<bool> started(size_t(sourceSize), false);
-    for (int x = 0; x < int(taps.first.size()); ++x) {
-        int whole = -1;
-        for (int k = 0; k < kMaxTaps; ++k)
-            if (taps.weight[k][x] == 1 << kWeightShift) whole = taps.first[x] + k;
-        if (whole < 0) {
-            spread.mixed.push_back({x, taps.first[x], {taps.weight[0][x], taps.weight[1][x], taps.weight[2][x]}});
-            continue;
+// Eight samples at a time: each block's pixel pairs, loaded from its first
+// pixel on, are moved to the samples that use them and weighted in one
+// 16-bit multiply-add, the products and sums those of the plain loop.
+constexpr int kBlock = 8;
+
+PictureScaler::Blocks makeBlocks(const PictureScaler::Taps& taps) {
+    PictureScaler::Blocks blocks;
+    const int width = int(taps.first.size());
+    for (int x0 = 0; x0 < width; x0 += kBlock) {
+        blocks.first.push_back(taps.first[size_t(x0)]);
+        for (int x = x0; x < x0 + kBlock; ++x) {
+            const bool inside = x < width;
+            const int offset = inside ? taps.first[size_t(x)] - taps.first[size_t(x0)] : 0;
+            if (inside && (taps.weight[2][size_t(x)] != 0 || offset >= kBlock)) return {};
+            blocks.offset.push_back(offset);
+            blocks.shares.push_back(inside ? taps.weight[0][size_t(x)] | taps.weight[1][size_t(x)] << 16 : 0);
         }
-        if (!started[whole]) spread.runStart[whole] = x;
-        started[whole] = true;
-        spread.runEnd[whole] = x + 1;
     }
-    return spread;
+    return blocks;
+}
+
+[[gnu::target("avx2")]] void acrossInBlocks(const int32_t* pairs, const PictureScaler::Blocks& blocks, int32_t* line) {
+    for (size_t b = 0; b < blocks.first.size(); ++b) {
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + blocks.first[b]));
+        const __m256i offset = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&blocks.offset[b * kBlock]));
+        const __m256i shares = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&blocks.shares[b * kBlock]));
+        const __m256i mixed = _mm256_madd_epi16(_mm256_permutevar8x32_epi32(pixels, offset), shares);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + b * kBlock), mixed);
+    }
 }
 
 // The vertical pass, in the forms the taps take; built for AVX2 as well,
@@ -89,67 +102,66 @@ void colourValues(const SDL_Color* palette, std::array<int32_t, 256>& y, std::ar
 
 }  // namespace
 
-// Runs are filled eight samples at a time; the samples written past a run's
-// end belong to later runs or mixed samples, which are written after it,
-// or to the padding at the end of the line.
-constexpr int kFill = 8;
-
-PictureScaler::PictureScaler(int width, int height, int pictures)
+PictureScaler::PictureScaler(int width, int height, int pictures, bool vectors)
     : lastPixels_(size_t(kWidth) * kHeight), stale_(size_t(pictures), std::vector<bool>(kHeight + kMaxTaps - 1, false)) {
     const int widths[3] = {width, width / 2, width / 2}, heights[3] = {height, height / 2, height / 2};
     for (int i = 0; i < 3; ++i) {
         Plane& plane = planes_[i];
         plane.x = makeTaps(kWidth, widths[i]);
         plane.y = makeTaps(kHeight, heights[i]);
-        plane.spread = makeSpread(plane.x, kWidth);
-        plane.lineStride = widths[i] + kFill;
+        if (vectors && __builtin_cpu_supports("avx2")) plane.blocks = makeBlocks(plane.x);
+        plane.lineStride = widths[i] + kBlock;
+        for (int y = 0; y < heights[i]; ++y) {
+            const int extra = plane.y.weight[2][size_t(y)] ? 2 : plane.y.weight[1][size_t(y)] ? 1 : 0;
+            plane.lastRow.push_back(plane.y.first[size_t(y)] + extra);
+        }
         plane.lines.assign(size_t(kHeight + kMaxTaps - 1) * plane.lineStride, 0);
     }
 }
 
-void PictureScaler::filterAcross(Plane& plane, const Uint8* pixels, const std::vector<bool>& dirty) {
-    const Spread& spread = plane.spread;
+void PictureScaler::filterAcross(Plane& plane, const Uint8* row, int r) {
+    const Taps& t = plane.x;
+    int32_t* line = &plane.lines[size_t(r) * plane.lineStride];
     // Two zeros past the row's end, where shares of nothing point.
-    int32_t values[kWidth + kMaxTaps - 1] = {};
-    for (int r = 0; r < kHeight; ++r) {
-        if (!dirty[r]) continue;
-        const Uint8* row = pixels + size_t(r) * kWidth;
-        for (int x = 0; x < kWidth; ++x) values[x] = plane.values[row[x]];
-        int32_t* line = &plane.lines[size_t(r) * plane.lineStride];
-        for (int j = 0; j < kWidth; ++j) {
-            const int32_t whole = values[j] * (1 << kWeightShift);
-            for (int x = spread.runStart[j]; x < spread.runEnd[j]; x += kFill)
-                for (int k = 0; k < kFill; ++k) line[x + k] = whole;
-        }
-        for (const Spread::Mixed& m : spread.mixed)
-            line[m.x] = m.weight[0] * values[m.first] + m.weight[1] * values[m.first + 1] +
-                        m.weight[2] * values[m.first + 2];
+    int32_t values[kWidth + kMaxTaps - 1];
+    for (int x = 0; x < kWidth; ++x) values[x] = plane.values[row[x]];
+    values[kWidth] = values[kWidth + 1] = 0;
+    if (!plane.blocks.first.empty()) {
+        // Each pixel's value with the next one's above it, and a block's
+        // worth of zeros past the end.
+        int32_t pairs[kWidth + kBlock];
+        for (int x = 0; x < kWidth; ++x) pairs[x] = values[x] | values[x + 1] << 16;
+        std::fill(pairs + kWidth, pairs + kWidth + kBlock, 0);
+        acrossInBlocks(pairs, plane.blocks, line);
+        return;
+    }
+    for (int x = 0; x < int(t.first.size()); ++x) {
+        const int32_t* v = &values[t.first[size_t(x)]];
+        line[x] = t.weight[0][size_t(x)] * v[0] + t.weight[1][size_t(x)] * v[1] + t.weight[2][size_t(x)] * v[2];
     }
 }
 
-void PictureScaler::filterDown(const Plane& plane, const std::vector<bool>& dirty, uint8_t* out, int stride) {
+void PictureScaler::filterDown(const Plane& plane, const std::vector<bool>& stale, int y, uint8_t* out, int stride) {
     const Taps& t = plane.y;
-    const int width = int(plane.x.first.size()), height = int(t.first.size()), step = plane.lineStride;
-    for (int y = 0; y < height; ++y) {
-        const int r = t.first[y];
-        const int32_t wa = t.weight[0][y], wb = t.weight[1][y], wc = t.weight[2][y];
-        if (!dirty[r] && !(wb && dirty[r + 1]) && !(wc && dirty[r + 2])) continue;
-        uint8_t* o = out + size_t(y) * stride;
-        // Output rows that lie inside the same source rows in the same way
-        // are equal: a whole scale factor repeats each row.
-        if (y > 0 && r == t.first[y - 1] && wa == t.weight[0][y - 1] && wb == t.weight[1][y - 1] &&
-            wc == t.weight[2][y - 1]) {
-            std::memcpy(o, o - stride, size_t(width));
-            continue;
-        }
-        const int32_t* a = &plane.lines[size_t(r) * step];
-        if (wb == 0 && wc == 0)
-            downOne(a, o, width);
-        else if (wc == 0)
-            downTwo(a, a + step, wa, wb, o, width);
-        else
-            downThree(a, a + step, a + 2 * step, wa, wb, wc, o, width);
+    const int width = int(plane.x.first.size()), step = plane.lineStride;
+    const int r = t.first[y];
+    const int32_t wa = t.weight[0][y], wb = t.weight[1][y], wc = t.weight[2][y];
+    if (!stale[r] && !(wb && stale[r + 1]) && !(wc && stale[r + 2])) return;
+    uint8_t* o = out + size_t(y) * stride;
+    // Output rows that lie inside the same source rows in the same way
+    // are equal: a whole scale factor repeats each row.
+    if (y > 0 && r == t.first[y - 1] && wa == t.weight[0][y - 1] && wb == t.weight[1][y - 1] &&
+        wc == t.weight[2][y - 1]) {
+        std::memcpy(o, o - stride, size_t(width));
+        return;
     }
+    const int32_t* a = &plane.lines[size_t(r) * step];
+    if (wb == 0 && wc == 0)
+        downOne(a, o, width);
+    else if (wc == 0)
+        downTwo(a, a + step, wa, wb, o, width);
+    else
+        downThree(a, a + step, a + 2 * step, wa, wb, wc, o, width);
 }
 
 void PictureScaler::scale(const Uint8* pixels, const SDL_Color* palette, uint8_t* const planes[3],
@@ -179,10 +191,18 @@ void PictureScaler::scale(const Uint8* pixels, const SDL_Color* palette, uint8_t
     for (std::vector<bool>& rows : stale_)
         for (int r = 0; r < kHeight; ++r) rows[r] = rows[r] || dirty[r];
 
+    // Row by row, so that each filtered row is still in the cache when the
+    // output rows made from it are written.
     std::vector<bool>& stale = stale_[size_t(picture)];
     for (int i = 0; i < 3; ++i) {
-        filterAcross(planes_[i], pixels, dirty);
-        filterDown(planes_[i], stale, planes[i], strides[i]);
+        Plane& plane = planes_[i];
+        const int height = int(plane.lastRow.size());
+        int y = 0;
+        for (int r = 0; r < kHeight; ++r) {
+            if (dirty[r]) filterAcross(plane, pixels + size_t(r) * kWidth, r);
+            for (; y < height && plane.lastRow[size_t(y)] <= r; ++y) filterDown(plane, stale, y, planes[i], strides[i]);
+        }
+        for (; y < height; ++y) filterDown(plane, stale, y, planes[i], strides[i]);
     }
     std::fill(stale.begin(), stale.end(), false);
 }

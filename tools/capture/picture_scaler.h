@@ -19,7 +19,8 @@ namespace capture {
 
 class PictureScaler {
 public:
-    PictureScaler(int width, int height, int pictures = 1);
+    // `vectors` allows the AVX2 pass across where the processor has it.
+    PictureScaler(int width, int height, int pictures = 1, bool vectors = true);
 
     // Colours are BT.709, limited range. `planes` is picture number
     // `picture` and must hold what this scaler last wrote to it (anything
@@ -33,28 +34,26 @@ public:
         std::vector<int> first;
         std::vector<int32_t> weight[3];
     };
-    // The same across a row, as the pass across uses it: the samples that
-    // lie inside one source pixel, as a run for each source pixel, and the
-    // samples that mix pixels.
-    struct Spread {
-        std::vector<int> runStart, runEnd;
-        struct Mixed {
-            int x, first;
-            int32_t weight[3];
-        };
-        std::vector<Mixed> mixed;
+    // The same across a row in blocks of eight samples, where no sample
+    // mixes more than two pixels: the block's first source pixel, and for
+    // each sample its first pixel counted from there and its two shares
+    // packed in 16-bit halves.
+    struct Blocks {
+        std::vector<int> first;
+        std::vector<int32_t> offset, shares;
     };
 
 private:
     struct Plane {
         Taps x, y;
-        Spread spread;
+        Blocks blocks;  // empty where the plain loop serves
         int lineStride = 0;
         std::array<int32_t, 256> values{};
         std::vector<int32_t> lines;  // each source row filtered across, plus two lines of zeros
+        std::vector<int> lastRow;    // for each output row, the last source row it takes
     };
-    void filterAcross(Plane& plane, const Uint8* pixels, const std::vector<bool>& dirty);
-    void filterDown(const Plane& plane, const std::vector<bool>& dirty, uint8_t* out, int stride);
+    void filterAcross(Plane& plane, const Uint8* row, int r);
+    void filterDown(const Plane& plane, const std::vector<bool>& stale, int y, uint8_t* out, int stride);
 
     std::array<Plane, 3> planes_;
     std::vector<Uint8> lastPixels_;

@@ -77,27 +77,36 @@ void freeAll() {
     videoFrames = soundSamples = 0;
 }
 
-// Sends one frame (null to flush) and writes every packet the encoder has ready.
-bool encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame) {
+struct FreePacket {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+using Packets = std::vector<std::unique_ptr<AVPacket, FreePacket>>;
+
+// Sends one frame (null to flush) and adds every packet the encoder has
+// ready, timed for the file, to `packets`.
+bool encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame, Packets& packets) {
     if (avcodec_send_frame(encoder, frame) < 0) return false;
-    AVPacket* packet = av_packet_alloc();
-    bool ok = true;
     for (;;) {
-        int result = avcodec_receive_packet(encoder, packet);
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) break;
-        if (result < 0) {
-            ok = false;
-            break;
-        }
-        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+        std::unique_ptr<AVPacket, FreePacket> packet(av_packet_alloc());
+        const int result = avcodec_receive_packet(encoder, packet.get());
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
+        if (result < 0) return false;
+        av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
         packet->stream_index = stream->index;
-        if (av_interleaved_write_frame(container, packet) < 0) {
-            ok = false;
-            break;
-        }
+        packets.push_back(std::move(packet));
     }
-    av_packet_free(&packet);
-    return ok;
+}
+
+bool writePackets(const Packets& packets) {
+    for (const auto& packet : packets)
+        if (av_interleaved_write_frame(container, packet.get()) < 0) return false;
+    return true;
+}
+
+// Encodes and writes at once, as the end of the file does.
+bool encodeAndWrite(AVCodecContext* encoder, AVStream* stream, AVFrame* frame) {
+    Packets packets;
+    return encode(encoder, stream, frame, packets) && writePackets(packets);
 }
 
 const AVCodec* findVideoEncoder() {
@@ -183,7 +192,7 @@ bool openAudio(std::string& error) {
 }
 
 // Hands `count` pending samples (at most one encoder frame) to the encoder.
-bool encodePendingSound(int count) {
+bool encodePendingSound(int count, Packets& packets) {
     if (av_frame_make_writable(soundFrame) < 0) return false;
     soundFrame->nb_samples = count;
     std::memcpy(soundFrame->data[0], pendingLeft.data(), sizeof(float) * size_t(count));
@@ -192,7 +201,7 @@ bool encodePendingSound(int count) {
     soundSamples += count;
     pendingLeft.erase(pendingLeft.begin(), pendingLeft.begin() + count);
     pendingRight.erase(pendingRight.begin(), pendingRight.begin() + count);
-    return encode(audio, audioStream, soundFrame);
+    return encode(audio, audioStream, soundFrame, packets);
 }
 
 }  // namespace
@@ -242,10 +251,10 @@ bool openMovie(const std::string& path, const MovieSettings& s, std::string& err
 namespace {
 
 // One piece of work for the writer thread: a converted picture to encode
-// as the next frame, or a run of sound.
+// as the next frame, or encoded sound to write.
 struct Job {
     int picture = -1;
-    std::vector<int16_t> samples;
+    Packets sound;
 };
 
 // All below is guarded by queueLock.
@@ -266,7 +275,8 @@ int64_t conversions = 0;
 bool encodeFrame(int index) {
     AVFrame* picture = pictures[size_t(index)];
     picture->pts = videoFrames++;
-    const bool ok = encode(video, videoStream, picture);
+    Packets packets;
+    const bool ok = encode(video, videoStream, picture, packets) && writePackets(packets);
     {
         std::lock_guard lock(queueLock);
         --frameCount[size_t(index)];
@@ -275,15 +285,6 @@ bool encodeFrame(int index) {
     return ok;
 }
 
-bool encodeSound(const std::vector<int16_t>& samples) {
-    for (size_t i = 0; i + 1 < samples.size(); i += 2) {
-        pendingLeft.push_back(float(samples[i]) / 32768.0f);
-        pendingRight.push_back(float(samples[i + 1]) / 32768.0f);
-    }
-    while (pendingLeft.size() >= size_t(audio->frame_size))
-        if (!encodePendingSound(audio->frame_size)) return false;
-    return true;
-}
 
 void writeJobs() {
     for (;;) {
@@ -296,7 +297,7 @@ void writeJobs() {
             jobs.pop_front();
         }
         queueChanged.notify_all();
-        const bool ok = job.picture >= 0 ? encodeFrame(job.picture) : encodeSound(job.samples);
+        const bool ok = job.picture >= 0 ? encodeFrame(job.picture) : writePackets(job.sound);
         if (!ok) {
             std::lock_guard lock(queueLock);
             writerFailed = true;
@@ -368,17 +369,25 @@ bool writeMovieFrame(const Uint8* pixels, const SDL_Color* palette, bool sameAsP
     return handOver(std::move(job));
 }
 
+// The sound is encoded here too; the writer puts its packets in the file
+// where the frames so far end.
 bool writeMovieSound(const int16_t* samples, size_t frames) {
+    for (size_t i = 0; i < frames; ++i) {
+        pendingLeft.push_back(float(samples[2 * i]) / 32768.0f);
+        pendingRight.push_back(float(samples[2 * i + 1]) / 32768.0f);
+    }
     Job job;
-    job.samples.assign(samples, samples + 2 * frames);
+    while (pendingLeft.size() >= size_t(audio->frame_size))
+        if (!encodePendingSound(audio->frame_size, job.sound)) return false;
     return handOver(std::move(job));
 }
 
 bool closeMovie() {
     bool ok = stopWriter();
-    if (ok && !pendingLeft.empty()) ok = encodePendingSound(int(pendingLeft.size()));
-    ok = encode(video, videoStream, nullptr) && ok;
-    ok = encode(audio, audioStream, nullptr) && ok;
+    Packets last;
+    if (ok && !pendingLeft.empty()) ok = encodePendingSound(int(pendingLeft.size()), last) && writePackets(last);
+    ok = encodeAndWrite(video, videoStream, nullptr) && ok;
+    ok = encodeAndWrite(audio, audioStream, nullptr) && ok;
     ok = av_write_trailer(container) == 0 && ok;
     ok = avio_closep(&container->pb) == 0 && ok;
     freeAll();

@@ -1,9 +1,9 @@
 // Writes the captured show as one movie file (MP4 or Matroska): H.264 video
 // in yuv420p made from the 320x200 paletted frames, and AAC sound at
-// 44100 Hz stereo. Frames are converted on the caller's thread; encoding and
-// writing run on a thread of their own, with x264's threads beside it, while
-// the caller goes on with the show. The frames and sound handed over are
-// written in the order given.
+// 44100 Hz stereo. Frames are converted and sound encoded on the caller's
+// thread; video encoding and writing the file run on a thread of their own,
+// with x264's threads beside it, while the caller goes on with the show.
+// The frames and sound handed over are written in the order given.
 #pragma once
 #include <SDL.h>
 

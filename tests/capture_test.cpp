@@ -61,9 +61,12 @@ struct CaptureRun {
     std::string err;
 };
 
-CaptureRun capture(const ScratchDir& dir, const std::string& args, const std::string& assets = kShow) {
+// `shell` runs first in the same shell, to set limits for the capture.
+CaptureRun capture(const ScratchDir& dir, const std::string& args, const std::string& assets = kShow,
+                   const std::string& shell = "") {
     const std::string errFile = dir.file("capture.err");
-    const std::string command = "'" + kCapture + "' --assets '" + assets + "' " + args + " 2> '" + errFile + "'";
+    const std::string command =
+        shell + "'" + kCapture + "' --assets '" + assets + "' " + args + " 2> '" + errFile + "'";
     int raw = std::system(command.c_str());
     CaptureRun r;
     if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
@@ -371,6 +374,23 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 
 namespace {
+
+// The file system takes the header but refuses the movie part way (a file
+// size limit of 64 KB, an eighth of the whole): the capture stops there,
+// frames before its end, with one line and status 1.
+TEST(CaptureTest, MovieRefusedPartWayStopsThereWithOneLine) {
+    ScratchDir dir;
+    const std::string args = "--scale 1 --stop-order 4 --log run.log out.mp4";
+    ASSERT_EQ(capture(dir, args).status, 0);
+    const size_t wholeRun = readLog(dir.file("run.log")).size();
+    std::remove(dir.file("out.mp4").c_str());
+
+    CaptureRun r = capture(dir, args, kShow, "trap '' XFSZ; ulimit -f 64; ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("glimmerhorn-capture: could not write the movie\n"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;  // the line that starts the run, and this
+    EXPECT_LT(readLog(dir.file("run.log")).size(), wholeRun * 3 / 4);
+}
 
 TEST(CaptureTest, VersionIsOneLineFromTheBuild) {
     ScratchDir dir;

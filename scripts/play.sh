@@ -13,7 +13,7 @@ movie="$(cd .. && pwd)/glimmerhorn.mp4"
 cat <<MESSAGE
 play: no display found, so the show is not played but captured to a movie:
 play:   $movie (1728x1080, 60 fps, the whole show of about 6 minutes with its song)
-play: this takes about half as long as the show (some 3 minutes on two cores;
+play: this takes about a quarter as long as the show (some 2 minutes on two cores;
 play: the progress line shows the time left) and the movie comes to about 400 MB.
 play: Ctrl-C stops early with a complete, shorter movie. To watch the show
 play: itself, run this where there is a display.

@@ -285,7 +285,6 @@ bool encodeFrame(int index) {
     return ok;
 }
 
-
 void writeJobs() {
     for (;;) {
         Job job;

@@ -1,33 +1,39 @@
-// Figures of the web build (measured, never asserted): page weight
-// gzipped, time from the click to the first frame, presents per second and
-// the 99th-percentile frame time in the starfield and the Julia flight, the
-// longest stretch the show keeps the main thread, the main thread's busy
-// share while the end picture is held; and screenshots of the page before
-// the click, in the starfield and at the end picture.
-//   node --experimental-websocket scripts/web/measure.mjs SITE_URL WEB_DIR OUT_DIR
+// Figures of the web build in one engine (measured, never asserted): page
+// weight gzipped, time from the click to the first frame, presents per
+// second and the 99th-percentile frame time in the starfield with the
+// machine as it is and under an added load, the Julia flight, the console's
+// errors; in Chromium also the longest stretch the show keeps the main
+// thread and its busy share while the end picture is held. Screenshots:
+// the page before the click, the starfield, the end picture at 150 %
+// display scaling, and (Chromium) an emulated phone upright and on its
+// side.
+//   node --experimental-websocket scripts/web/measure.mjs ENGINE SITE_URL WEB_DIR OUT_DIR
+import { spawn } from 'node:child_process';
 import { readdirSync, readFileSync, writeFileSync, mkdirSync } from 'node:fs';
+import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { launchBrowser, sleep } from '../../tests/web/browser.mjs';
 
-const [url, webDir, outDir] = process.argv.slice(2);
+const [engine, url, webDir, outDir] = process.argv.slice(2);
 mkdirSync(outDir, { recursive: true });
+const say = (line) => console.log(`${engine}: ${line}`);
 
-const gzipped = (files) => files.reduce((sum, f) => sum + gzipSync(readFileSync(f), { level: 9 }).length, 0);
-const kb = (bytes) => `${(bytes / 1024).toFixed(0)} KB`;
-const assets = readdirSync(join(webDir, 'show')).map((f) => join(webDir, 'show', f));
-const script = ['glimmerhorn.js', 'page.js', 'song_worklet.js', 'index.html'].map((f) => join(webDir, f));
-const wasm = gzipped([join(webDir, 'glimmerhorn.wasm')]), js = gzipped(script), data = gzipped(assets);
-console.log(`page weight gzipped: wasm ${kb(wasm)}, script and page ${kb(js)}, assets ${kb(data)}, ` +
-            `total ${kb(wasm + js + data)}`);
+if (engine === 'chromium') {
+  const gzipped = (files) => files.reduce((sum, f) => sum + gzipSync(readFileSync(f), { level: 9 }).length, 0);
+  const kb = (bytes) => `${(bytes / 1024).toFixed(0)} KB`;
+  const assets = readdirSync(join(webDir, 'show')).map((f) => join(webDir, 'show', f));
+  const scripts = readdirSync(webDir).filter((f) => /\.(js|html)$/.test(f)).map((f) => join(webDir, f));
+  const wasm = gzipped([join(webDir, 'glimmerhorn.wasm')]), js = gzipped(scripts), data = gzipped(assets);
+  console.log(`page weight gzipped: wasm ${kb(wasm)}, scripts and page ${kb(js)}, assets ${kb(data)}, ` +
+              `total ${kb(wasm + js + data)}`);
+}
 
-// Times each stretch the show runs between its yields to the browser, and
-// any task over 50 ms the browser reports.
+// Counts the display refreshes that show a new present and, in Chromium,
+// times each stretch the show runs between its yields to the browser.
 const instrument = `(() => {
-  window.showTasks = [];
-  window.longTasks = [];
-  // Display refreshes that show a new present.
   window.shownFrames = [];
+  window.showTasks = [];
   let seen = 0;
   const watch = (t) => {
     if (glimmerhornStats.presents !== seen) shownFrames.push(t);
@@ -46,19 +52,15 @@ const instrument = `(() => {
       return result;
     };
   }
-  new PerformanceObserver((list) => {
-    for (const e of list.getEntries()) if (glimmerhornStats.presents > 0) longTasks.push(e.duration);
-  }).observe({ type: 'longtask' });
 })()`;
 
 async function screenshot(browser, name) {
-  const { data: png } = await browser.send('Page.captureScreenshot', { format: 'png' });
-  writeFileSync(join(outDir, name), Buffer.from(png, 'base64'));
+  writeFileSync(join(outDir, `${engine}-${name}`), await browser.screenshot());
 }
 
 async function start(browser, query) {
   await browser.open(`${url}${query}`);
-  await browser.waitFor(`document.getElementById('message').textContent.startsWith('Click')`);
+  await browser.waitFor(`document.getElementById('message').textContent.length > 20`);
   await browser.evaluate(instrument);
   await browser.click();
   await browser.waitFor('glimmerhornStats.presents > 0');
@@ -72,6 +74,7 @@ function percentile(values, p) {
 async function pace(browser, name, query) {
   await start(browser, query);
   await sleep(1000);
+  const load = loadavg()[0];
   const from = await browser.evaluate('performance.now()');
   await sleep(5000);
   const to = await browser.evaluate('performance.now()');
@@ -79,48 +82,75 @@ async function pace(browser, name, query) {
   const times = await browser.evaluate(`glimmerhornStats.presentTimes.filter((t) => t >= ${from} && t < ${to})`);
   const shown = await browser.evaluate(`shownFrames.filter((t) => t >= ${from} && t < ${to})`);
   const gaps = times.slice(1).map((t, i) => t - times[i]);
-  const shownGaps = shown.slice(1).map((t, i) => t - shown[i]);
-  const tasks = await browser.evaluate(`showTasks`);
-  const longTasks = await browser.evaluate('longTasks');
-  console.log(`${name}: ${(times.length / seconds).toFixed(1)} presents/s over ${seconds.toFixed(1)} s ` +
-              `(${(shown.length / seconds).toFixed(1)} display refreshes/s with a new picture), ` +
-              `present interval p99 ${percentile(gaps, 0.99).toFixed(1)} ms, max ${Math.max(...gaps).toFixed(1)} ms, ` +
-              `between refreshes with a new picture p99 ${percentile(shownGaps, 0.99).toFixed(1)} ms, ` +
-              `max ${Math.max(...shownGaps).toFixed(1)} ms; ` +
-              `longest show task ${Math.max(...tasks).toFixed(1)} ms (p99 ${percentile(tasks, 0.99).toFixed(1)} ms), ` +
-              `tasks over 50 ms: ${longTasks.length ? longTasks.map((d) => d.toFixed(0)).join(', ') : 'none'}`);
+  const tasks = await browser.evaluate('showTasks');
+  say(`${name}: ${(times.length / seconds).toFixed(1)} presents/s over ${seconds.toFixed(1)} s ` +
+      `(${(shown.length / seconds).toFixed(1)} animation frames/s with a new picture), ` +
+      `present interval p99 ${percentile(gaps, 0.99).toFixed(1)} ms, max ${Math.max(...gaps).toFixed(1)} ms, ` +
+      `longest show task ${Math.max(...tasks).toFixed(1)} ms; load average ${load.toFixed(1)}`);
 }
 
-const browser = await launchBrowser();
+// Busy loops on every core, as other programs would keep them.
+function addLoad(count) {
+  const loops = [];
+  for (let i = 0; i < count; ++i) loops.push(spawn(process.execPath, ['-e', 'for (;;) {}'], { stdio: 'ignore' }));
+  return () => loops.forEach((loop) => loop.kill());
+}
+
+const browser = await launchBrowser(engine);
 try {
-  await browser.open(`${url}`);
-  await browser.waitFor(`document.getElementById('message').textContent.startsWith('Click')`);
+  await browser.open(url);
+  await browser.waitFor(`document.getElementById('message').textContent.length > 20`);
   await screenshot(browser, 'before-click.png');
 
   const firsts = [];
-  for (let i = 0; i < 5; ++i) {
+  for (let i = 0; i < 3; ++i) {
     await start(browser, '');
     firsts.push(await browser.evaluate('glimmerhornStats.firstFrameAt - glimmerhornStats.clickAt'));
   }
-  console.log(`click to first frame: ${firsts.map((t) => t.toFixed(0)).join(', ')} ms (five loads, assets cached after the first)`);
+  say(`click to first frame: ${firsts.map((t) => t.toFixed(0)).join(', ')} ms (three loads, assets cached after the first)`);
 
-  await pace(browser, 'starfield (order 19)', '?start-order=19');
-  await start(browser, '?start-order=24');
-  await sleep(3000);
+  await pace(browser, 'starfield (order 24)', '?start-order=24');
   await screenshot(browser, 'starfield.png');
+  const stopLoad = addLoad(4);
+  try {
+    await pace(browser, 'starfield (order 24) with 4 busy loops added', '?start-order=24');
+  } finally {
+    stopLoad();
+  }
   await pace(browser, 'Julia flight (order 73)', '?start-order=73');
+  const errors = await browser.consoleErrors();
+  say(`console: ${errors.length ? errors.join('; ') : 'no errors'}`);
 
-  await start(browser, '?start-order=79');
-  await sleep(500);
-  const busy0 = await browser.taskSeconds(), cpu0 = browser.cpuSeconds(), wall0 = Date.now();
-  await sleep(3000);
-  const busy = await browser.taskSeconds() - busy0, wall = (Date.now() - wall0) / 1000;
-  const cpu = browser.cpuSeconds() - cpu0;
-  const held = await browser.evaluate('glimmerhornStats.exitStatus === null');
-  console.log(`end picture held: main thread busy ${(100 * busy / wall).toFixed(1)} % of ${wall.toFixed(1)} s, ` +
-              `Chromium's processes ${(100 * cpu / wall).toFixed(1)} % of one core` +
-              (held ? '' : ' (the show ended during the measurement)'));
-  await screenshot(browser, 'end-picture.png');
+  if (engine !== 'webkit') {
+    await browser.setViewport(1280, 800, 1.5);
+    await start(browser, '?start-order=79');
+    await sleep(1500);
+    await screenshot(browser, 'end-picture-150.png');
+    await browser.setViewport(1280, 800, 1);
+  }
+  if (engine === 'chromium') {
+    await start(browser, '?start-order=79');
+    await sleep(500);
+    const busy0 = await browser.taskSeconds(), cpu0 = browser.cpuSeconds(), wall0 = Date.now();
+    await sleep(3000);
+    const busy = await browser.taskSeconds() - busy0, wall = (Date.now() - wall0) / 1000;
+    const cpu = browser.cpuSeconds() - cpu0;
+    say(`end picture held: main thread busy ${(100 * busy / wall).toFixed(1)} % of ${wall.toFixed(1)} s, ` +
+        `Chromium's processes ${(100 * cpu / wall).toFixed(1)} % of one core`);
+    for (const [name, width, height] of [['phone-upright', 390, 844], ['phone-on-its-side', 844, 390]]) {
+      await browser.setViewport(width, height, 3, true);
+      await browser.open(`${url}?start-order=24`);
+      await browser.waitFor(`document.getElementById('message').textContent.length > 20`);
+      await screenshot(browser, `${name}-before.png`);
+      await browser.tap(width / 2, height / 2);
+      await browser.waitFor('glimmerhornStats.presents > 0');
+      await sleep(1500);
+      await screenshot(browser, `${name}.png`);
+      await browser.tap(width / 2, height / 2);
+      await sleep(300);
+      await screenshot(browser, `${name}-bar.png`);
+    }
+  }
 } finally {
   await browser.close();
 }

@@ -1,101 +1,53 @@
-// A headless Chromium driven over its DevTools protocol, for the web tests
-// and the web figures: start it with a fresh profile, open a page, read
-// values from it, click and press keys, and collect what its console says.
+// The browsers the web tests and figures drive, each through its own
+// protocol but with one set of verbs: open a page, evaluate an expression
+// in it, click, tap and press keys, take a screenshot, set the viewport's
+// size and device pixel ratio, and collect the console's errors.
+//   Chromium: headless, over its DevTools protocol;
+//   Firefox ESR: headless, over WebDriver BiDi;
+//   WebKitGTK: MiniBrowser under Xvfb, over classic WebDriver.
 // Needs node 20 started with --experimental-websocket.
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+export const engines = ['chromium', 'firefox', 'webkit'];
 
-export async function launchBrowser() {
-  const profile = mkdtempSync(join(tmpdir(), 'glimmerhorn-chromium-'));
-  const chromium = spawn('chromium', [
-    '--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--no-first-run',
-    '--autoplay-policy=no-user-gesture-required', '--remote-debugging-port=0',
-    `--user-data-dir=${profile}`, '--window-size=1280,800', 'about:blank',
-  ], { stdio: 'ignore', detached: true });
-  const portFile = join(profile, 'DevToolsActivePort');
-  for (let i = 0; i < 600 && !existsSync(portFile); ++i) await sleep(100);
-  const [port] = readFileSync(portFile, 'utf8').split('\n');
-  let targets = [];
-  for (let i = 0; i < 100 && !targets.some((t) => t.type === 'page'); ++i) {
-    targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
-    if (!targets.some((t) => t.type === 'page')) await sleep(100);
-  }
-  const page = targets.find((t) => t.type === 'page');
-  const socket = new WebSocket(page.webSocketDebuggerUrl);
-  await new Promise((resolve, reject) => { socket.onopen = resolve; socket.onerror = reject; });
-  const exited = new Promise((resolve) => chromium.on('exit', resolve));
-  const browser = new Browser(socket, chromium.pid, async () => {
-    socket.close();
-    process.kill(-chromium.pid);  // the browser and its helper processes
-    await exited;
-    for (let tries = 0; ; ++tries, await sleep(100)) {
-      try {
-        rmSync(profile, { recursive: true, force: true });
-        break;
-      } catch (error) {
-        if (tries === 50) throw error;
-      }
-    }
-  });
-  await browser.send('Runtime.enable');
-  await browser.send('Log.enable');
-  await browser.send('Page.enable');
-  await browser.send('Performance.enable');
-  return browser;
+export async function launchBrowser(engine = 'chromium') {
+  const { launch } = await import(`./engines/${engine}.mjs`);
+  return launch();
 }
 
-class Browser {
-  constructor(socket, group, close) {
-    this.socket = socket;
-    this.group = group;
-    this.close = close;
-    this.nextId = 1;
-    this.waiting = new Map();
-    this.errors = [];   // console errors and uncaught exceptions
-    this.loaded = null;
-    socket.onmessage = (event) => this.receive(JSON.parse(event.data));
+// What every engine's driver shares: time-outs, waiting, and expressions
+// evaluated as JSON so that each protocol hands back plain values.
+export class DrivenBrowser {
+  constructor(engine) {
+    this.engine = engine;
+    this.errors = [];  // console errors and uncaught exceptions
   }
 
-  receive(message) {
-    if (message.id && this.waiting.has(message.id)) {
-      const { resolve, reject } = this.waiting.get(message.id);
-      this.waiting.delete(message.id);
-      if (message.error) reject(new Error(message.error.message));
-      else resolve(message.result);
-    } else if (message.method === 'Runtime.consoleAPICalled' && message.params.type === 'error') {
-      this.errors.push(message.params.args.map((a) => a.value ?? a.description).join(' '));
-    } else if (message.method === 'Runtime.exceptionThrown') {
-      const details = message.params.exceptionDetails;
-      this.errors.push(details.exception?.description ?? details.text);
-    } else if (message.method === 'Log.entryAdded' && message.params.entry.level === 'error') {
-      this.errors.push(`${message.params.entry.text} ${message.params.entry.url ?? ''}`);
-    } else if (message.method === 'Page.loadEventFired' && this.loaded) {
-      this.loaded();
+  // A protocol command that does not answer in `seconds` is sent once
+  // more; a second silence fails the test (a browser can leave a command
+  // unanswered for minutes).
+  async withRetry(what, command, seconds = 30) {
+    for (let attempt = 1; ; ++attempt) {
+      let timer;
+      const silence = new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new Error(`${this.engine}: ${what} got no answer in ${seconds} s`)), seconds * 1000);
+      });
+      try {
+        return await Promise.race([command(), silence]);
+      } catch (error) {
+        if (attempt === 2 || !error.message.includes('got no answer')) throw error;
+        console.log(`${this.engine}: ${what} got no answer; trying once more`);
+      } finally {
+        clearTimeout(timer);
+      }
     }
   }
 
-  send(method, params = {}) {
-    const id = this.nextId++;
-    this.socket.send(JSON.stringify({ id, method, params }));
-    return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
-  }
-
-  async open(url) {
-    const loaded = new Promise((resolve) => { this.loaded = resolve; });
-    await this.send('Page.navigate', { url });
-    await loaded;
-  }
-
+  // The value of `expression` (a promise is awaited), as JSON carries it.
   async evaluate(expression) {
-    const { result, exceptionDetails } = await this.send('Runtime.evaluate',
-      { expression, returnByValue: true, awaitPromise: true });
-    if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.exception?.description}`);
-    return result.value;
+    const json = await this.withRetry(`evaluating ${expression.slice(0, 60)}`,
+      () => this.evaluateJson(`(async () => JSON.stringify(await (${expression})))()`));
+    return json === undefined || json === null ? undefined : JSON.parse(json);
   }
 
   // Evaluates `expression` until it is true; false if it never is within
@@ -106,33 +58,18 @@ class Browser {
     return false;
   }
 
-  async click(x = 640, y = 400) {
-    for (const type of ['mousePressed', 'mouseReleased'])
-      await this.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+  open(url) { return this.withRetry(`opening ${url}`, () => this.navigate(url), 90); }
+  click(x = 640, y = 400) { return this.withRetry('a click', () => this.pointer('mouse', x, y)); }
+  tap(x, y) { return this.withRetry('a tap', () => this.pointer('touch', x, y)); }
+  key(key) { return this.withRetry(`the key ${key}`, () => this.press(key)); }
+  // Errors the console has shown so far (some engines must ask the page).
+  async consoleErrors() {
+    if (this.takeErrors) await this.takeErrors();
+    return this.errors;
   }
 
-  async key(key, code, keyCode) {
-    for (const type of ['keyDown', 'keyUp'])
-      await this.send('Input.dispatchKeyEvent', { type, key, code, windowsVirtualKeyCode: keyCode });
-  }
-
-  // Processor seconds used so far by the browser and its helper processes.
-  cpuSeconds() {
-    let ticks = 0;
-    for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-      let stat;
-      try { stat = readFileSync(`/proc/${pid}/stat`, 'utf8'); } catch { continue; }
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      if (Number(fields[2]) === this.group) ticks += Number(fields[11]) + Number(fields[12]);
-    }
-    return ticks / 100;
-  }
-
-  // The main thread's busy seconds so far.
-  async taskSeconds() {
-    const { metrics } = await this.send('Performance.getMetrics');
-    return metrics.find((m) => m.name === 'TaskDuration').value;
-  }
+  screenshot() { return this.withRetry('a screenshot', () => this.capture(), 60); }
 }
 
-export { sleep };
+// WebDriver's codes for the keys the tests press.
+export const webDriverKeys = { Escape: '\uE00C', Enter: '\uE007' };

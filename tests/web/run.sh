@@ -2,13 +2,17 @@
 # The web build's tests, after scripts/web.sh has built it:
 #  1. exactness: the whole show on simulated time at 70 frames a second,
 #     native and WebAssembly (under node), prints the same frame hashes;
-#  2. the page in headless Chromium, served from a local server.
+#  2. the page in Chromium, Firefox ESR and WebKitGTK, served from a local
+#     server, with a sound server whose only device is a null sink;
+#  3. picture and song in step after a late sound, a frozen tab (Chromium)
+#     and a second show (Firefox).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 work=$(mktemp -d)
-server=""
+server="" sound=""
 cleanup() {
   [ -n "$server" ] && kill "$server" 2>/dev/null
+  [ -n "$sound" ] && kill "$sound" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -29,8 +33,10 @@ if ! cmp -s "$work/native.txt" "$work/wasm.txt"; then
   exit 1
 fi
 echo "ok   $frames frames identical"
+# The starfield's frames from order 23 every 2 ms, which the step test
+# matches canvas samples against.
+build/glimmerhorn-frame-hashes --scrollers 500 build/show 23 40 >"$work/scrollers.txt"
 
-echo "web test: the page in headless Chromium"
 # The site: the page, and a copy of it that lacks the end picture, beside
 # the line the native show writes when that picture is missing.
 mkdir -p "$work/site/broken" "$work/native-broken"
@@ -49,4 +55,23 @@ for _ in $(seq 100); do
   python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
   sleep 0.1
 done
-node --experimental-websocket tests/web/browser_test.mjs "http://127.0.0.1:$port" build/show "$missing_line"
+
+source tests/web/sound_server.sh
+start_sound_server "$work/pulse"
+
+failed=()
+for engine in chromium firefox webkit; do
+  echo "web test: the page in $engine"
+  node --experimental-websocket tests/web/browser_test.mjs "$engine" "http://127.0.0.1:$port" build/show "$missing_line" ||
+    failed+=("the page in $engine")
+done
+for engine in chromium firefox; do
+  echo "web test: picture and song in step in $engine"
+  node --experimental-websocket tests/web/sync_test.mjs "$engine" "http://127.0.0.1:$port/page/" "$work/scrollers.txt" ||
+    failed+=("picture and song in $engine")
+done
+if ((${#failed[@]})); then
+  printf 'web test: FAILED: %s\n' "${failed[@]}"
+  exit 1
+fi
+echo "web test: passed"

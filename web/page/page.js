@@ -1,16 +1,23 @@
-// The page around the show: starts it on a click or Enter, scales the
-// canvas by whole pixels, hands the show the page's clock, keys and sound
+// The page around the show: starts it on a click, a tap or Enter (calm if
+// the viewer chose so), hands the show the page's clock, keys and sound
 // (the `glimmerhorn` object its platform calls), and says when it has
-// ended or could not start.
+// ended or could not start. screen_fit.js places the canvas; controls.js
+// holds the words, the calm choice, full screen and the touch bar.
 'use strict';
 
 const canvas = document.getElementById('screen');
+const startPanel = document.getElementById('start');
 const message = document.getElementById('message');
+const warning = document.getElementById('warning');
 const context2d = canvas.getContext('2d', { alpha: false });
 const image = context2d.createImageData(320, 200);
 const imageWords = new Uint32Array(image.data.buffer);
 const colourWords = new Uint32Array(256);
-const startOrder = new URLSearchParams(location.search).get('start-order');
+const query = new URLSearchParams(location.search);
+const startOrder = query.get('start-order');
+// For the tests only: the sound held back this many seconds after the song
+// starts, as an audio device that is slow to wake holds it.
+const audioDelaySeconds = Number(query.get('audio-delay')) || 0;
 
 let state = 'idle';  // idle, starting, playing, ended
 let audio = null;    // { context, node }
@@ -20,23 +27,16 @@ let lines = [];      // what the show wrote, shown if it fails
 
 // Figures for anyone measuring the page (the browser test reads them).
 const stats = window.glimmerhornStats = { presents: 0, clickAt: 0, firstFrameAt: 0, presentTimes: [],
-                                          exitStatus: null };
+                                          exitStatus: null, arguments: [] };
 
-function say(text) {
+// Says `text` in place of the picture; an invitation to start comes with
+// the flash warning and the calm choice.
+function say(text, invitingStart = false) {
   message.textContent = text;
-  message.hidden = false;
+  warning.hidden = !invitingStart;
+  startPanel.hidden = false;
   canvas.hidden = true;
-}
-
-function fitCanvas() {
-  const scale = Math.max(1, Math.floor(Math.min(innerWidth / 320, innerHeight / 200)));
-  canvas.style.width = 320 * scale + 'px';
-  canvas.style.height = 200 * scale + 'px';
-}
-
-function toggleFullScreen() {
-  if (document.fullscreenElement) document.exitFullscreen();
-  else document.documentElement.requestFullscreen().catch(() => {});
+  hideControlBar();
 }
 
 // A turn of the event loop without a timer's clamping.
@@ -95,7 +95,7 @@ const glimmerhorn = {
     if (!stats.presents++) {
       stats.firstFrameAt = now;
       canvas.hidden = false;
-      message.hidden = true;
+      startPanel.hidden = true;
     }
     stats.presentTimes.push(now);
     if (stats.presentTimes.length > 4096) stats.presentTimes.splice(0, 2048);
@@ -132,6 +132,7 @@ const glimmerhorn = {
     this.report = null;
     this.pushed = 0;
     audio.node.port.postMessage({ reset: ++this.generation });
+    if (audioDelaySeconds && state === 'playing') holdSoundBack();
   },
   audioPush(heap16, samples, frames) {
     const copy = heap16.slice(samples >> 1, (samples >> 1) + 2 * frames);
@@ -163,6 +164,14 @@ async function openAudio() {
   audio = { context, node };
 }
 
+let soundHeldAt = 0;
+function holdSoundBack() {
+  if (soundHeldAt === stats.clickAt) return;
+  soundHeldAt = stats.clickAt;
+  audio.context.suspend();
+  setTimeout(() => audio.context.resume(), audioDelaySeconds * 1000);
+}
+
 async function fetchAssets() {
   const list = await fetch('show/files.txt');
   if (!list.ok) throw new Error('show/files.txt: ' + list.status);
@@ -180,8 +189,8 @@ function ended(status) {
   state = 'ended';
   stats.exitStatus = status;
   if (audio) audio.node.port.postMessage({ reset: ++glimmerhorn.generation });
-  say(status === 0 ? 'The show has ended.\nClick to play it again.'
-                   : lines.join('\n') + '\n\nThe show could not go on. Click to try again.');
+  if (status === 0) say(invitation(true), true);
+  else say(lines.join('\n') + '\n\nThe show could not go on. ' + (touchScreen ? 'Tap' : 'Click') + ' to try again.', true);
 }
 
 async function start() {
@@ -200,12 +209,13 @@ async function start() {
     if (!assets) assets = await fetchAssets();
   } catch (error) {
     state = 'ended';
-    say('The show could not be loaded (' + error.message + '). Click to try again.');
+    say('The show could not be loaded (' + error.message + '). ' + (touchScreen ? 'Tap' : 'Click') + ' to try again.', true);
     return;
   }
   fitCanvas();
   state = 'playing';
-  const args = startOrder === null ? [] : ['--start-order', startOrder];
+  const args = stats.arguments = (startOrder === null ? [] : ['--start-order', startOrder])
+    .concat(calmBox.checked ? ['--calm'] : []);
   createGlimmerhorn({
     arguments: args,
     glimmerhorn,
@@ -219,6 +229,11 @@ async function start() {
   }).catch((error) => { lines.push(String(error)); ended(1); });
 }
 
+// Ends the show as Escape does.
+function endShow() {
+  if (state === 'playing') keys.push(27);
+}
+
 function supported() {
   return typeof WebAssembly === 'object' && typeof AudioWorkletNode === 'function' &&
          typeof AudioContext === 'function' && window.isSecureContext !== false;
@@ -229,21 +244,27 @@ if (!supported()) {
 } else {
   const script = document.createElement('script');
   script.src = 'glimmerhorn.js';
-  script.onload = () => say('Click or press Enter to start the show.\n' +
-                            'Escape or q ends it; f or a double-click switches to full screen.');
+  script.onload = () => say(invitation(false), true);
   script.onerror = () => say('The show could not be loaded (glimmerhorn.js is missing).');
   document.body.appendChild(script);
-  document.addEventListener('click', () => { if (state === 'idle' || state === 'ended') start(); });
+  // A click on the calm choice is a choice, not a start.
+  document.addEventListener('click', (e) => {
+    if (!warning.contains(e.target) && (state === 'idle' || state === 'ended')) start();
+  });
   document.addEventListener('dblclick', toggleFullScreen);
   document.addEventListener('keydown', (e) => {
     if (e.key === 'f' || e.key === 'F') toggleFullScreen();
-    else if (e.key === 'Enter' && (state === 'idle' || state === 'ended')) start();
+    else if (e.key === 'Enter' && (state === 'idle' || state === 'ended') && e.target !== calmBox) start();
     else if (state === 'playing' && (e.key === 'Escape' || e.key === 'q' || e.key === 'Q')) {
       keys.push(e.key === 'Escape' ? 27 : 113);
       e.preventDefault();
     }
   });
-  addEventListener('resize', fitCanvas);
+  document.getElementById('end').addEventListener('click', (e) => {
+    e.stopPropagation();
+    endShow();
+  });
+  watchTouches(() => state === 'playing');
   // The show ends through exit(), which unwinds from inside a resumed
   // sleep as a rejected promise; onExit has already dealt with it.
   addEventListener('unhandledrejection', (e) => {

@@ -1,21 +1,15 @@
 #!/usr/bin/env bash
-# Builds the show for web browsers into build/web: index.html, the script,
-# the WebAssembly and the show's assets. Installs what is missing; SDL 1.2
-# and libopenmpt are built for WebAssembly from Debian's source packages at
-# fixed versions, once, into build/web-deps.
+# Builds the show for web browsers into build/web, in three steps (each a
+# script of its own in scripts/web/), then serves, tests or measures it.
 #   bash scripts/web.sh            build build/web
 #   bash scripts/web.sh --serve    build, then serve it on 127.0.0.1
-#   bash scripts/web.sh --test     build, then run the web tests
-#   bash scripts/web.sh --figures  build, then measure the page in headless
-#                                  Chromium (figures and screenshots in
+#   bash scripts/web.sh --test     build, then run the web tests in
+#                                  Chromium, Firefox ESR and WebKitGTK
+#   bash scripts/web.sh --figures  build, then measure the page in the three
+#                                  browsers (figures and screenshots in
 #                                  build/web-figures)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
-
-SDL_VERSION=1.2.15+dfsg2-8
-OPENMPT_VERSION=0.6.9-1
-PORT=${GLIMMERHORN_WEB_PORT:-8070}
 
 mode=build
 case "${1:-}" in
@@ -26,115 +20,20 @@ case "${1:-}" in
   *) echo "usage: bash scripts/web.sh [--serve | --test | --figures]" >&2; exit 2 ;;
 esac
 
-deps=$root/build/web-deps
-out=$root/build/web
-# Debian's emcc runs its optimiser on node and finds acorn only here.
-export NODE_PATH=/usr/share/nodejs
+# 1. Tools: the compiler, and the browsers where they are driven.
+if [ "$mode" = build ] || [ "$mode" = serve ]; then bash scripts/web/tools.sh; else bash scripts/web/tools.sh --browsers; fi
+# 2. SDL 1.2 and libopenmpt for WebAssembly, once.
+bash scripts/web/libraries.sh
+# 3. The page.
+bash scripts/web/page.sh
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-
-install_missing() {
-  local packages=(emscripten node-acorn nodejs autotools-dev dpkg-dev chromium python3 gzip) missing=()
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  if ((${#missing[@]})); then
-    echo "web: installing ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-  fi
-}
-
-# apt-get source needs the source index of bookworm main.
-source_package() {
-  local name=$1 version=$2 dir=$3
-  [ -d "$dir" ] && return
-  if ! apt-cache showsrc "$name" 2>/dev/null | grep -qx "Version: ${version}"; then
-    echo "web: adding the bookworm source index"
-    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
-      $sudo tee /etc/apt/sources.list.d/bookworm-src.sources >/dev/null
-    $sudo apt-get update -qq
-  fi
-  mkdir -p "$deps/src"
-  (cd "$deps/src" && apt-get source -qq --download-only "$name=$version" 2>/dev/null &&
-     dpkg-source -x "${name}_${version#*:}.dsc" "$dir" >/dev/null 2>&1)
-}
-
-build_sdl() {
-  [ -f "$deps/sdl/lib/libSDL.a" ] && return
-  echo "web: building SDL $SDL_VERSION for WebAssembly"
-  local src=$deps/src/sdl
-  source_package libsdl1.2 "$SDL_VERSION" "$src"
-  rm -rf "$deps/sdl" && mkdir -p "$deps/sdl/include/SDL" "$deps/sdl/lib" "$deps/sdl/obj"
-  cp "$src"/include/*.h "$deps/sdl/include/SDL/"
-  cp web/sdl/SDL_config.h "$deps/sdl/include/SDL/SDL_config.h"
-  local sources=("$src"/src/*.c "$src"/src/audio/*.c "$src"/src/audio/dummy/*.c "$src"/src/cdrom/*.c
-                 "$src"/src/cpuinfo/*.c "$src"/src/events/*.c "$src"/src/file/*.c "$src"/src/joystick/*.c
-                 "$src"/src/stdlib/*.c "$src"/src/thread/*.c "$src"/src/thread/generic/*.c "$src"/src/timer/*.c
-                 "$src"/src/timer/unix/*.c "$src"/src/video/*.c "$src"/src/video/dummy/*.c)
-  local i=0 log=$deps/sdl-build.log
-  : >"$log"
-  for s in "${sources[@]}"; do
-    case $s in *_MMX*|*_m68k*|*yuv_mmx*) continue ;; esac
-    echo "emcc -O2 -I$deps/sdl/include/SDL -c $s -o $deps/sdl/obj/$((i++)).o"
-  done | if ! xargs -P "$(nproc)" -I{} sh -c "{} 2>>$log"; then
-    tail -30 "$log"
-    echo "web: building SDL failed; the whole log is $log" >&2
-    exit 1
-  fi
-  emar rcs "$deps/sdl/lib/libSDL.a" "$deps"/sdl/obj/*.o
-  rm -rf "$deps/sdl/obj"
-}
-
-build_openmpt() {
-  [ -f "$deps/openmpt/lib/libopenmpt.a" ] && return
-  echo "web: building libopenmpt $OPENMPT_VERSION for WebAssembly (a few minutes)"
-  local src=$deps/src/openmpt
-  source_package libopenmpt "$OPENMPT_VERSION" "$src"
-  cp /usr/share/misc/config.sub /usr/share/misc/config.guess "$src/build-aux/"
-  local log=$deps/openmpt-build.log
-  if ! (cd "$src" &&
-     emconfigure ./configure -q --host=wasm32-unknown-emscripten --prefix="$deps/openmpt" \
-       --disable-shared --enable-static --disable-openmpt123 --disable-examples --disable-tests \
-       --disable-doxygen-doc --without-zlib --without-mpg123 --without-ogg --without-vorbis \
-       --without-vorbisfile --without-pulseaudio --without-portaudio --without-portaudiocpp \
-       --without-sdl2 --without-sndfile --without-flac CXXFLAGS="-O2 -fexceptions" CFLAGS="-O2" LDFLAGS="-fexceptions" &&
-     emmake make -j"$(nproc)" && emmake make install) >"$log" 2>&1; then
-    tail -30 "$log"
-    echo "web: building libopenmpt failed; the whole log is $log" >&2
-    exit 1
-  fi
-}
-
-install_missing
-mkdir -p "$deps"
-build_sdl
-build_openmpt
-
-# The native build generates the assets (and builds the tools the tests
-# compare with).
-bash scripts/setup.sh glimmerhorn assets glimmerhorn-frame-hashes >/dev/null
-
-echo "web: building the show for WebAssembly"
-cmake -S web -B build/web-build -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DWEB_DEPS="$deps" -DASSET_DIR="$root/build/show" -DWEB_OUT="$out" >/dev/null
-cmake --build build/web-build -j"$(nproc)"
-echo "web: the page is in build/web"
-
+# 4. Serve, test or measure it.
 case $mode in
   serve)
-    echo "web: serving build/web at http://127.0.0.1:$PORT/ (Ctrl-C ends)"
-    exec python3 -m http.server "$PORT" --bind 127.0.0.1 --directory "$out"
+    port=${GLIMMERHORN_WEB_PORT:-8070}
+    echo "web: serving build/web at http://127.0.0.1:$port/ (Ctrl-C ends)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
     ;;
-  test)
-    bash tests/web/run.sh
-    ;;
-  figures)
-    python3 -m http.server "$PORT" --bind 127.0.0.1 --directory "$out" >/dev/null 2>&1 &
-    server=$!
-    trap 'kill $server' EXIT
-    sleep 1
-    node --experimental-websocket scripts/web/measure.mjs "http://127.0.0.1:$PORT/" "$out" build/web-figures
-    ;;
+  test) bash tests/web/run.sh ;;
+  figures) bash scripts/web/figures.sh ;;
 esac

@@ -52,15 +52,21 @@ async function startShow(browser, query, folder = 'page') {
 // pixel takes, and the most that would fit.
 const placement = `(() => {
   const c = document.getElementById('screen'), r = devicePixelRatio;
-  return { left: Math.round(parseFloat(c.style.left) * r), top: Math.round(parseFloat(c.style.top) * r),
+  return { left: Number(c.dataset.deviceLeft), top: Number(c.dataset.deviceTop),
            scale: Number(c.dataset.devicePixelsPerPixel),
            fits: Math.floor(Math.min(Math.round(innerWidth * r) / 320, Math.round(innerHeight * r) / 200)) };
 })()`;
 
+// Layout may round the canvas's place to the device pixel beside the one
+// the page asked for: a shift, not an uneven pixel, so the best of the
+// nine places around it counts.
 async function checkPixels(browser, expected, what) {
   const where = await browser.evaluate(placement);
   const shot = decodePng(await browser.screenshot());
-  const mismatched = mismatchedPixels(shot, expected, where.left, where.top, where.scale);
+  let mismatched = Infinity;
+  for (const dy of [0, -1, 1])
+    for (const dx of [0, -1, 1])
+      if (mismatched) mismatched = Math.min(mismatched, mismatchedPixels(shot, expected, where.left + dx, where.top + dy, where.scale));
   check(where.scale === where.fits && mismatched === 0,
         `${what}: each picture pixel ${where.scale}x${where.scale} device pixels (${where.fits} fit), ` +
         `${mismatched} device pixels differ from the end picture`);
@@ -80,10 +86,12 @@ async function endPicture(browser) {
   check(await browser.waitFor(`glimmerhorn.audioHeardFrame() > ${heard} + 4410`), 'order 79: the song advances');
 
   // Display scalings: Chromium and Firefox are given each ratio in turn
-  // while the picture is held; WebKit keeps its display's.
+  // while the picture is held; WebKit keeps its display's. Firefox tells
+  // the page of a new ratio as a real monitor change does; Chromium's
+  // emulation does not, so there the window's width changes with it.
   const ratios = engine === 'webkit' ? [1] : [1, 1.25, 1.5, 1.75, 2, 3];
-  for (const ratio of ratios) {
-    if (engine !== 'webkit') await browser.setViewport(800, 520, ratio);
+  for (const [i, ratio] of ratios.entries()) {
+    if (engine !== 'webkit') await browser.setViewport(engine === 'chromium' ? 800 + i : 800, 520, ratio);
     await browser.waitFor(`devicePixelRatio === ${ratio}`, 10);
     await sleep(200);
     await checkPixels(browser, expected, `at ${ratio * 100} %`);

@@ -29,7 +29,7 @@ export function mismatchedPixels(shot, expected, left, top, scale) {
     for (let x = 0; x < 320 * scale; ++x) {
       const at = 3 * ((top + y) * shot.width + left + x);
       const want = 3 * (Math.floor(y / scale) * 320 + Math.floor(x / scale));
-      if (top + y >= shot.height || left + x >= shot.width ||
+      if (top + y < 0 || left + x < 0 || top + y >= shot.height || left + x >= shot.width ||
           shot.rgb[at] !== expected[want] || shot.rgb[at + 1] !== expected[want + 1] ||
           shot.rgb[at + 2] !== expected[want + 2]) ++mismatched;
     }

@@ -12,12 +12,14 @@ function fitCanvas() {
   const ratio = window.devicePixelRatio || 1;
   const across = Math.round(innerWidth * ratio), down = Math.round(innerHeight * ratio);
   const scale = Math.max(1, Math.floor(Math.min(across / 320, down / 200)));
-  const cssPixels = (devicePixels) => devicePixels / ratio + 'px';
-  canvas.style.width = cssPixels(320 * scale);
-  canvas.style.height = cssPixels(200 * scale);
-  canvas.style.left = cssPixels(Math.max(0, Math.floor((across - 320 * scale) / 2)));
-  canvas.style.top = cssPixels(Math.max(0, Math.floor((down - 200 * scale) / 2)));
-  canvas.dataset.devicePixelsPerPixel = scale;
+  // A transform, unlike a length, is not rounded to layout's grid (a 64th
+  // of a CSS pixel), which would leave one column of the picture a device
+  // pixel narrower at ratios such as 1.75 or 3.
+  const left = Math.max(0, Math.floor((across - 320 * scale) / 2));
+  const top = Math.max(0, Math.floor((down - 200 * scale) / 2));
+  canvas.style.transform = `translate(${left / ratio}px, ${top / ratio}px) scale(${scale / ratio})`;
+  // Where it lies, in device pixels, for anyone measuring the page.
+  Object.assign(canvas.dataset, { devicePixelsPerPixel: scale, deviceLeft: left, deviceTop: top });
 }
 
 // A resolution query matches only the ratio it was made for, so a change

@@ -1,5 +1,5 @@
-// The platform of a live run: SDL's clock, display and event queue, and the
-// song player's position. Whole frames and palette changes are paced to the
+// The platform of a live run: the show's clock (SDL's, following the song as
+// heard), SDL's display and event queue, and the song player's position. Whole frames and palette changes are paced to the
 // display (platform/frame_pacing.h); partial updates show at once.
 #include "platform/real_platform.h"
 
@@ -13,6 +13,7 @@
 #include "platform/frame_pacing.h"
 #include "platform/frame_stats.h"
 #include "platform/platform.h"
+#include "platform/show_clock.h"
 #include "shell/screen.h"
 #include "sound/song_player.h"
 
@@ -24,7 +25,7 @@ class RealPlatform : public Platform, private PresentTarget {
 public:
     Uint32 ticks() override {
         if (palettePolled_) presentPalette();
-        return SDL_GetTicks();
+        return Uint32(uint64_t(clock_.read(SDL_GetTicks(), songplayer::heardMs())));
     }
     void delay(Uint32 ms) override {
         if (paletteDirty_) presentPalette();
@@ -138,6 +139,7 @@ private:
 
     SDL_Surface* display_ = nullptr;
     SDL_Surface* shadow_ = nullptr;
+    ShowClock clock_;
     FramePacer pacer_{*this};
     FrameStats stats_;
     std::string (*sceneNow_)() = nullptr;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <thread>
@@ -35,6 +37,8 @@ public:
 
     SDL_Surface* attachDisplay(SDL_Surface* display) override {
         display_ = display;
+        if (const char* log = std::getenv("GLIMMERHORN_CLOCK_LOG")) clockLog_ = std::fopen(log, "w");
+        if (clockLog_) std::setvbuf(clockLog_, nullptr, _IOLBF, 0);
         keepWholePixels();
         char driver[32] = "";
         SDL_VideoDriverName(driver, sizeof driver);
@@ -56,6 +60,7 @@ public:
             noteFrame(pacer_.showFrame([&] { present(s, x, y, w, h, withPalette); }));
         else
             present(s, x, y, w, h, false);
+        if (clockLog_) logClocks();
         presentedSincePoll_ = true;
     }
 
@@ -131,6 +136,14 @@ private:
         waitedSinceFrame_ = false;
     }
 
+    // GLIMMERHORN_CLOCK_LOG names a file that gets a line for every present: the wall clock, the show's clock and the song heard, in
+    // milliseconds (-1: none heard), for checking the two stay in step.
+    void logClocks() {
+        const Uint32 wall = SDL_GetTicks();
+        const double heard = songplayer::heardMs();
+        std::fprintf(clockLog_, "%u %.1f %.1f\n", wall, clock_.read(wall, heard), heard);
+    }
+
     double nowMs() override {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
@@ -140,6 +153,7 @@ private:
     SDL_Surface* display_ = nullptr;
     SDL_Surface* shadow_ = nullptr;
     ShowClock clock_;
+    std::FILE* clockLog_ = nullptr;
     FramePacer pacer_{*this};
     FrameStats stats_;
     std::string (*sceneNow_)() = nullptr;

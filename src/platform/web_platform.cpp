@@ -22,8 +22,12 @@
 // Returns to the browser at least once and resumes when the page's clock
 // reaches `until` (web/page/page.js: a timer for the long part, then
 // message-channel turns, which browsers run without a timer's clamping).
-EM_ASYNC_JS(void, sleepUntilJs, (double until), {
-    await Module.glimmerhorn.sleepUntil(until);
+// The page resumes the show (resumeShow), so that the show's exit, which
+// unwinds out of a resume, does not surface as an unhandled rejection.
+EM_JS(void, sleepUntilJs, (double until), {
+    return Asyncify.handleSleep((wakeUp) => {
+        Module.glimmerhorn.sleepUntil(until).then(() => Module.glimmerhorn.resumeShow(wakeUp));
+    });
 });
 
 EM_JS(void, drawJs, (const Uint8* pixels, const SDL_Color* colours, int x, int y, int w, int h), {
@@ -34,8 +38,10 @@ EM_JS(void, drawJs, (const Uint8* pixels, const SDL_Color* colours, int x, int y
 // refresh numbered `target` or later, and at least the next one; at once
 // in a hidden page, which has none, and after 100 ms without one. Gives the
 // latest refresh's number.
-EM_ASYNC_JS(int, untilRefreshJs, (int target), {
-    return await Module.glimmerhorn.untilRefresh(target);
+EM_JS(int, untilRefreshJs, (int target), {
+    return Asyncify.handleSleep((wakeUp) => {
+        Module.glimmerhorn.untilRefresh(target).then((refresh) => Module.glimmerhorn.resumeShow(wakeUp, refresh));
+    });
 });
 
 // The latest gaps between display refreshes, at most `most`; how many there are.

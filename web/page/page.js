@@ -83,6 +83,18 @@ const glimmerhorn = {
     }
   },
 
+  // Goes on with the show where it slept. The show ends through exit(),
+  // which unwinds out of the resumed code as an ExitStatus exception after
+  // onExit has told the page; caught here, since Firefox reports a promise
+  // rejected by it whatever an unhandledrejection handler says.
+  resumeShow(wakeUp, value) {
+    try {
+      wakeUp(value);
+    } catch (error) {
+      if (!error || error.name !== 'ExitStatus') throw error;
+    }
+  },
+
   draw(heap, pixels, colours, x, y, w, h) {
     for (let i = 0; i < 256; ++i) {
       const c = colours + 4 * i;
@@ -265,9 +277,4 @@ if (!supported()) {
     endShow();
   });
   watchTouches(() => state === 'playing');
-  // The show ends through exit(), which unwinds from inside a resumed
-  // sleep as a rejected promise; onExit has already dealt with it.
-  addEventListener('unhandledrejection', (e) => {
-    if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
-  });
 }

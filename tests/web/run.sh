@@ -34,8 +34,9 @@ if ! cmp -s "$work/native.txt" "$work/wasm.txt"; then
 fi
 echo "ok   $frames frames identical"
 # The starfield's frames from order 23 every 2 ms, which the step test
-# matches canvas samples against.
+# matches canvas samples against, and its first second at the show's rate.
 build/glimmerhorn-frame-hashes --scrollers 500 build/show 23 40 >"$work/scrollers.txt"
+build/glimmerhorn-frame-hashes --scrollers 70 build/show 23 1 >"$work/scrollers-70.txt"
 
 # The site: the page, and a copy of it that lacks the end picture, beside
 # the line the native show writes when that picture is missing.
@@ -67,7 +68,7 @@ for engine in chromium firefox webkit; do
 done
 for engine in chromium firefox; do
   echo "web test: picture and song in step in $engine"
-  node --experimental-websocket tests/web/sync_test.mjs "$engine" "http://127.0.0.1:$port/page/" "$work/scrollers.txt" ||
+  node --experimental-websocket tests/web/sync_test.mjs "$engine" "http://127.0.0.1:$port/page/" "$work/scrollers.txt" "$work/scrollers-70.txt" ||
     failed+=("picture and song in $engine")
 done
 if ((${#failed[@]})); then

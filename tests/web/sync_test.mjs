@@ -8,24 +8,34 @@
 // is matched, by its scrollers, to a native frame of the starfield from
 // order 23 on simulated time, whose song time is known: picture minus song
 // must stay within 50 ms.
-//   node --experimental-websocket tests/web/sync_test.mjs ENGINE PAGE_URL SCROLLER_FRAMES
-// SCROLLER_FRAMES is the output of glimmerhorn-frame-hashes --scrollers for
-// order 23.
+//   node --experimental-websocket tests/web/sync_test.mjs ENGINE PAGE_URL FINE_FRAMES SHOW_FRAMES
+// FINE_FRAMES and SHOW_FRAMES are the output of glimmerhorn-frame-hashes
+// --scrollers for order 23, at 500 frames a second (a frame for every 2 ms
+// of scroller motion) and at the show's 70 for its first second. The
+// scrollers move on the time since their phase began, which begins after
+// the frames of the phases before it: later at 70 frames a second than at
+// 500. The fine frames are moved to where the show's own frames place
+// that beginning.
 import { readFileSync } from 'node:fs';
 import { launchBrowser, sleep } from './browser.mjs';
 
-const [engine, page, framesFile] = process.argv.slice(2);
+const [engine, page, fineFile, showFile] = process.argv.slice(2);
 const toleranceMs = 50;
 
-// Native frames: hash -> the song times (ms) of the frames that show it.
-const [starLine, ...frameLines] = readFileSync(framesFile, 'utf8').trim().split('\n');
+// Native frames: [[song ms, hash]] after the line of star colours.
+const readFrames = (file) => readFileSync(file, 'utf8').trim().split('\n');
+const [starLine, ...fineLines] = readFrames(fineFile);
+const fine = fineLines.map((line) => line.split(' ')).map(([ms, hash]) => [Number(ms), hash]);
+const show = readFrames(showFile).slice(1).map((line) => line.split(' ')).map(([ms, hash]) => [Number(ms), hash]);
 const starColours = starLine.split(' ').slice(1).map((rgb) => rgb.split(',').map(Number))
   .map(([r, g, b]) => (r << 16) | (g << 8) | b);
+// The first picture of the scrollers' phase, in both runs.
+const [phaseStartMs, phaseHash] = show.find(([, hash]) => hash !== show[0][1]);
+const shiftMs = phaseStartMs - fine.find(([, hash]) => hash === phaseHash)[0];
 const songTimesOf = new Map();
-for (const line of frameLines) {
-  const [ms, hash] = line.split(' ');
+for (const [ms, hash] of fine) {
   if (!songTimesOf.has(hash)) songTimesOf.set(hash, []);
-  songTimesOf.get(hash).push(Number(ms));
+  songTimesOf.get(hash).push(ms + shiftMs);
 }
 
 // The canvas's hash as the native tool makes it (stars black), and the

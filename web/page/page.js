@@ -59,27 +59,8 @@ function wakeRefreshWaiters() {
   refreshes.waiting = [];
   for (const resolve of waiting) resolve();
 }
-// The canvas takes at most one picture per display refresh: a present that
-// follows another before the next refresh could never be seen, and where
-// the show presents faster than the display refreshes (WebKit's refreshes
-// slow down while it scales a large canvas without a GPU) each canvas
-// update costs the engine work all the same. Such presents wait, merged,
-// for the next refresh.
-const unshown = { left: 320, top: 200, right: 0, bottom: 0 };
-let updatedSinceRefresh = false;
-function updateCanvas() {
-  if (unshown.right > unshown.left) {
-    context2d.putImageData(image, 0, 0, unshown.left, unshown.top,
-                           unshown.right - unshown.left, unshown.bottom - unshown.top);
-    updatedSinceRefresh = true;
-  }
-  Object.assign(unshown, { left: 320, top: 200, right: 0, bottom: 0 });
-}
-
 function onRefresh(time) {
   requestAnimationFrame(onRefresh);
-  updatedSinceRefresh = false;
-  updateCanvas();
   if (refreshes.last) refreshes.gaps.push(time - refreshes.last);
   if (refreshes.gaps.length > 64) refreshes.gaps.shift();
   refreshes.last = time;
@@ -121,11 +102,7 @@ const glimmerhorn = {
     }
     for (let row = y; row < y + h; ++row)
       for (let at = row * 320 + x, end = at + w; at < end; ++at) imageWords[at] = colourWords[heap[pixels + at]];
-    unshown.left = Math.min(unshown.left, x);
-    unshown.top = Math.min(unshown.top, y);
-    unshown.right = Math.max(unshown.right, x + w);
-    unshown.bottom = Math.max(unshown.bottom, y + h);
-    if (!updatedSinceRefresh) updateCanvas();
+    context2d.putImageData(image, 0, 0, x, y, w, h);
     const now = performance.now();
     if (!stats.presents++) {
       stats.firstFrameAt = now;

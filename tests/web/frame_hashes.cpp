@@ -21,8 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/virtual_platform.h"
-#include "shell/shell.h"
+#include "platform/virtual/virtual_platform.h"
+#include "show/shell.h"
 #include "sound/song_player.h"
 
 namespace {

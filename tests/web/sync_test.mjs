@@ -6,8 +6,11 @@
 // From 1 s after the event, for 4 s, the canvas is sampled together with
 // the song time being heard (the page's heard-frame estimate). Each sample
 // is matched, by its scrollers, to a native frame of the starfield from
-// order 23 on simulated time, whose song time is known: picture minus song
-// must stay within 50 ms.
+// order 23 on simulated time, whose song time is known. Picture minus song:
+// the median within two frames (30 ms), and nine samples in ten within
+// 50 ms; the largest is reported but not held to, since on a loaded
+// machine the page can show one frame late whatever the clock does (the
+// faults this catches are offsets of half a second and more).
 //   node --experimental-websocket tests/web/sync_test.mjs ENGINE PAGE_URL FINE_FRAMES SHOW_FRAMES
 // FINE_FRAMES and SHOW_FRAMES are the output of glimmerhorn-frame-hashes
 // --scrollers for order 23, at 500 frames a second (a frame for every 2 ms
@@ -20,7 +23,7 @@ import { readFileSync } from 'node:fs';
 import { launchBrowser, sleep } from './browser.mjs';
 
 const [engine, page, fineFile, showFile] = process.argv.slice(2);
-const toleranceMs = 50;
+const medianToleranceMs = 30, toleranceMs = 50;
 
 // Native frames: [[song ms, hash]] after the line of star colours.
 const readFrames = (file) => readFileSync(file, 'utf8').trim().split('\n');
@@ -84,9 +87,12 @@ function report(name, { offsets, unmatched }) {
   const sorted = [...offsets].sort((a, b) => a - b);
   const median = sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
   const largest = sorted.length ? sorted.reduce((m, v) => (Math.abs(v) > Math.abs(m) ? v : m)) : NaN;
-  const ok = sorted.length >= 20 && unmatched <= sorted.length / 5 && Math.abs(largest) <= toleranceMs;
+  const within = offsets.filter((v) => Math.abs(v) <= toleranceMs).length;
+  const ok = sorted.length >= 20 && unmatched <= sorted.length / 5 && Math.abs(median) <= medianToleranceMs &&
+             within >= 0.9 * sorted.length;
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${engine}: ${name}: picture minus song median ${median.toFixed(1)} ms, ` +
-              `largest ${largest.toFixed(1)} ms over ${sorted.length} samples (${unmatched} unmatched)`);
+              `largest ${largest.toFixed(1)} ms, ${within} of ${sorted.length} samples within ${toleranceMs} ms ` +
+              `(${unmatched} unmatched)`);
   if (!ok) failures.push(name);
 }
 

@@ -13,7 +13,8 @@
 //    a plain sentence;
 //  - in Chromium's phone emulation: tap words, a tap starts the show, the
 //    largest whole multiple in landscape, and touch alone brings up the
-//    bar, goes full screen and ends the show.
+//    bar, goes full screen and ends the show; where no element can go full
+//    screen, the picture still fills the screen and the bar offers none.
 //   node --experimental-websocket tests/web/browser_test.mjs ENGINE SITE PICTURE_DIR MISSING_LINE
 // SITE serves the page at page/ and a copy without the end picture at broken/.
 import { join } from 'node:path';
@@ -148,7 +149,7 @@ async function warningAndCalm(browser) {
   await browser.waitFor('state === "ended"', 20);
 }
 
-async function failures_(browser) {
+async function refusals(browser) {
   await openPage(browser, '', 'broken');
   await browser.click();
   check(await browser.waitFor('glimmerhornStats.exitStatus === 1'), 'without the end picture: the show ends with status 1');
@@ -203,6 +204,21 @@ async function phone(browser) {
   await browser.waitFor(`!document.getElementById('controls').hidden`, 5);
   await browser.tap(...await button('end'));
   check(await browser.waitFor('glimmerhornStats.exitStatus === 0'), 'phone: the bar\'s End ends the show');
+
+  // A phone whose browser puts no element full screen (only video).
+  const { identifier } = await browser.send('Page.addScriptToEvaluateOnNewDocument', {
+    source: 'delete Element.prototype.requestFullscreen; delete Element.prototype.webkitRequestFullscreen;' });
+  await browser.open(`${site}/page/?start-order=79`);
+  await browser.waitFor(`${message}.length > 20`);
+  await browser.tap(422, 195);
+  check(await browser.waitFor('glimmerhornStats.presents > 0'), 'phone without element full screen: a tap starts the show');
+  await sleep(1500);
+  await checkPixels(browser, expected, 'phone without element full screen, on its side');
+  await browser.tap(422, 195);
+  check(await browser.waitFor(`!document.getElementById('controls').hidden && document.getElementById('fullscreen').hidden`, 5),
+        'phone without element full screen: the bar has no full-screen button');
+  await browser.send('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+  await browser.key('Escape');
   await browser.setViewport(1280, 800, 1);
 }
 
@@ -214,7 +230,7 @@ try {
   const errors = await browser.consoleErrors();
   check(errors.length === 0, `no console errors${errors.length ? ': ' + errors.join('; ') : ''}`);
   browser.errors.length = 0;
-  await failures_(browser);
+  await refusals(browser);
   if (engine === 'chromium') await phone(browser);
 } finally {
   await browser.close();

@@ -4,7 +4,7 @@
 # captured to a video file instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh glimmerhorn glimmerhorn-capture assets
+bash scripts/setup.sh --for build glimmerhorn glimmerhorn-capture assets
 cd build/show
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec ./glimmerhorn "$@"

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "scenes/duck_internal.h"
 #include "shell/music_clock.h"
+#include "shell/picture_file.h"
 #include "shell/release_trace.h"
 #include "shell/screen.h"
 

@@ -18,6 +18,7 @@ namespace {
 constexpr int kMaxIterations = 64;
 constexpr int kDotCount = 360;
 constexpr int kShapeSteps = 4000;
+bool curveRunning = false;
 
 // Iterates z -> z^2 + c from (zr, zi) while zr * zi stays below 4 (a NaN
 // product stops it too), at most counter more times; returns what is left
@@ -90,6 +91,7 @@ void juliaFlight(int baseOrder) {
 // The frequencies bounce with n over 0 ... 4000 ... 0; the colour runs
 // through 1 ... 255 and never uses black.
 void lissajousCurve(int baseOrder) {
+    curveRunning = true;
     int n = 0;
     Sint8 step = 1;
     int colour = 1;
@@ -103,6 +105,7 @@ void lissajousCurve(int baseOrder) {
         n += step;
         if (++colour == 256) colour = 1;
     }
+    curveRunning = false;
 }
 
 }  // namespace
@@ -142,6 +145,8 @@ void julia::drawLissajous(double a, double b, int colour) {
     SDL_UnlockSurface(Screen);
     updateWholeScreen();
 }
+
+bool juliaCurveRunning() { return curveRunning; }
 
 void juliaScene(int baseOrder) {
     juliaFlight(baseOrder);

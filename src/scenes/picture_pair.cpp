@@ -4,6 +4,7 @@
 
 #include "scenes/picture_pair_internal.h"
 #include "shell/music_clock.h"
+#include "shell/picture_file.h"
 #include "shell/release_trace.h"
 #include "shell/screen.h"
 

@@ -31,9 +31,19 @@ void anchor(std::string& path, const std::string& startFolder) {
     std::exit(1);
 }
 
-// The show leaves through exit() as often as by returning: whichever way,
-// the files are completed.
+// The show leaves through exit() when it is quit or cannot start: the
+// files are completed then too.
 void finishAtExit() { capture::finishRecording(); }
+
+int exitStatus(capture::Ending ending) {
+    switch (ending) {
+    case capture::Ending::Complete: return 0;
+    case capture::Ending::Interrupted: return 130;
+    case capture::Ending::OutputFailed:
+    case capture::Ending::ShowDidNotEnd: return 1;
+    }
+    return 1;
+}
 
 // Ctrl-C ends the capture at the next frame with complete files. (The video
 // library leaves handlers that are already set alone.)
@@ -44,7 +54,11 @@ void interrupt(int) { capture::interruptRecording(); }
 int main(int argc, char** argv) {
     capture::Options options;
     std::string error;
-    if (!capture::parseOptions(argc, argv, options, error)) fail(error + " (see --help)");
+    if (!capture::parseOptions(argc, argv, options, error)) {
+        // As the show's own program: status 2 for a bad command line.
+        std::fprintf(stderr, "glimmerhorn-capture: %s (see --help)\n", error.c_str());
+        return 2;
+    }
     if (options.help) {
         std::fputs(capture::usageText(), stdout);
         return 0;
@@ -80,7 +94,11 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, interrupt);
     std::signal(SIGTERM, interrupt);
 
-    showMain();
-    capture::playOutToWrap();
-    return capture::finishRecording() ? 0 : 1;
+    try {
+        showMain();
+        capture::playOutToWrap();
+        return exitStatus(capture::finishRecording());
+    } catch (const capture::CaptureStopped& stopped) {
+        return exitStatus(stopped.ending);
+    }
 }

@@ -66,11 +66,11 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             o.help = true;
-            return true;
+            continue;
         }
         if (arg == "--version") {
             o.version = true;
-            return true;
+            continue;
         }
         if (arg.rfind("--", 0) != 0 || arg == "--") {
             if (!o.output.empty()) {
@@ -113,6 +113,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         if (!known) return error = "unknown option " + arg, false;
     }
 
+    // Help and the version need nothing else, but every option must be known.
+    if (o.help || o.version) return true;
     if (o.output.empty()) return error = "no output file given", false;
     if (!endsWith(o.output, ".mp4") && !endsWith(o.output, ".mkv"))
         return error = "the output file must end in .mp4 or .mkv: " + o.output, false;

@@ -29,8 +29,8 @@ struct Options {
     bool version = false;
 };
 
-// Fills `options` from argv; on a bad command line returns false with one
-// line in `error`.
+// Fills `options` from argv; on a bad command line (an unknown option or a
+// bad value, with --help too) returns false with one line in `error`.
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);
 const char* usageText();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <vector>
 
@@ -15,22 +16,18 @@ using namespace julia;
 
 namespace {
 
-// The frame computed the plain way, one pixel at a time.
+// The frame from its definition, written apart from the scene's code: z as
+// a std::complex, squared and moved by c while the product of its parts
+// stays below 4, at most 64 times; a pixel is four times the steps left.
 std::vector<Uint8> referenceJulia(double cr, double ci) {
+    const std::complex<double> c(cr, ci);
     std::vector<Uint8> pixels(64000);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
-            double zr = x * 0.0125 - 2.0;
-            double zi = y * 0.015 - 1.5;
-            int counter = 64;
-            while (zr * zi < 4.0) {
-                double nextZr = zr * zr - zi * zi + cr;
-                double nextZi = 2 * zr * zi + ci;
-                zr = nextZr;
-                zi = nextZi;
-                if (--counter == 0) break;
-            }
-            pixels[y * 320 + x] = Uint8(counter * 4);
+            std::complex<double> z(x * 0.0125 - 2.0, y * 0.015 - 1.5);
+            int left = 64;
+            for (; left > 0 && z.real() * z.imag() < 4.0; --left) z = z * z + c;
+            pixels[size_t(y * 320 + x)] = Uint8(4 * left);
         }
     return pixels;
 }
@@ -50,7 +47,7 @@ size_t mismatches(const std::vector<Uint8>& a, const std::vector<Uint8>& b) {
 
 class JuliaFrame : public ::testing::TestWithParam<double> {};
 
-TEST_P(JuliaFrame, MatchesThePlainComputationBitForBit) {
+TEST_P(JuliaFrame, MatchesTheComplexIterationBitForBit) {
     double t = GetParam();
     double cr, ci;
     juliaConstant(t, cr, ci);
@@ -61,6 +58,22 @@ TEST_P(JuliaFrame, MatchesThePlainComputationBitForBit) {
     drawJuliaFrame(pixels.data(), cr, ci, countRow);
     EXPECT_EQ(rowsDone, 200);
     EXPECT_EQ(mismatches(pixels, referenceJuliaAt(t)), 0u);
+}
+
+// Pixels worked out by hand at t = 0, where c = 0.25 + 1.25i.
+TEST(JuliaFrame, HandWorkedPixelsAtTheStart) {
+    double cr, ci;
+    juliaConstant(0.0, cr, ci);
+    ASSERT_EQ(cr, 0.25);
+    ASSERT_EQ(ci, 1.25);
+    std::vector<Uint8> pixels(64000, 1);
+    drawJuliaFrame(pixels.data(), cr, ci, nullptr);
+    // z = -2 - 1.5i (product 3), then 2 + 7.25i (product 14.5): one step, 63 left.
+    EXPECT_EQ(pixels[0], 252);
+    // z = 0, then 0.25 + 1.25i, -1.25 + 1.875i, -1.703125 - 3.4375i (product 5.85): 61 left.
+    EXPECT_EQ(pixels[100 * 320 + 160], 244);
+    // z = -1 - 0.75i, then 0.6875 + 2.75i, -6.84 + 5.03i, 21.7 - 67.6i, -4099 - 2933i: 60 left.
+    EXPECT_EQ(pixels[50 * 320 + 80], 240);
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, JuliaFrame, ::testing::Values(0.0, 0.7, 1.571, 2.5, 4.2, 4.5, 5.9));

@@ -3,8 +3,9 @@
 # missing, with apt-get (as root, or through sudo):
 #   build     the compiler, CMake and the libraries of the show, its asset
 #             generator and the capture tool: what playing needs
-#   test      build, with GoogleTest, Google Benchmark, Xvfb and openbox
-#             for the suite, and dpkg-dev and lintian for its package test
+#   test      build, with GoogleTest, Google Benchmark, Xvfb, openbox and
+#             PulseAudio for the suite, and dpkg-dev and lintian for its
+#             package test
 #   package   build, with dpkg-dev and lintian
 #   fuzz      build, with clang and its fuzzer runtime
 #   valgrind  build, with valgrind and Xvfb
@@ -15,7 +16,7 @@ packages=()
 for use in "$@"; do
   case $use in
     build) ;;
-    test) packages+=(libgtest-dev libbenchmark-dev xvfb openbox dpkg-dev lintian) ;;
+    test) packages+=(libgtest-dev libbenchmark-dev xvfb openbox pulseaudio dpkg-dev lintian) ;;
     package) packages+=(dpkg-dev lintian) ;;
     fuzz) packages+=(clang libclang-rt-dev) ;;
     valgrind) packages+=(valgrind xvfb) ;;

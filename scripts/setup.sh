@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-use=test
+use="test"
 if [ "${1:-}" = --for ]; then
   use=$2
   shift 2

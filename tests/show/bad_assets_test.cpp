@@ -9,14 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "intro/intro.h"
@@ -24,7 +20,6 @@
 #include "scenes/mosaic.h"
 #include "scenes/picture_pair.h"
 #include "scenes/starfield.h"
-#include "shell/live_run.h"
 #include "shell/picture_file.h"
 #include "shell/screen.h"
 #include "shell/shell.h"
@@ -32,7 +27,6 @@
 #include "support/bmp_bytes.h"
 #include "support/released.h"
 #include "support/show_fixture.h"
-#include "support/x_server.h"
 
 namespace {
 

@@ -19,17 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "intro/intro.h"
-#include "scenes/duck.h"
-#include "scenes/mosaic.h"
-#include "scenes/picture_pair.h"
-#include "scenes/starfield.h"
 #include "shell/live_run.h"
-#include "shell/picture_file.h"
-#include "shell/screen.h"
 #include "shell/shell.h"
 #include "sound/song_output.h"
-#include "support/bmp_bytes.h"
 #include "support/released.h"
 #include "support/show_fixture.h"
 #include "support/x_server.h"

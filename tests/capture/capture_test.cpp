@@ -252,6 +252,25 @@ TEST(CaptureTest, StopOrderEndsTheFilesWhenTheSongGetsThere) {
     EXPECT_EQ(log.back().row, rowsOf(0) - 1);
 }
 
+// Ctrl-C part way: the capture stops at the next frame with every file
+// complete, says what it wrote and exits with 130 (a capture the signal
+// killed would say nothing).
+TEST(CaptureTest, InterruptStopsWithCompleteFilesAndStatus130) {
+    ScratchDir dir;
+    const std::string command = "'" + kCapture + "' --assets '" + kShow +
+                                "' --scale 1 --fps 10 --log run.log --wav run.wav out.mkv 2> capture.err & pid=$!; "
+                                "for i in $(seq 600); do [ -s run.log ] && break; sleep 0.1; done; "
+                                "kill -INT $pid; wait $pid";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(raw != -1 && WIFEXITED(raw)) << raw;
+    EXPECT_EQ(WEXITSTATUS(raw), 130);
+    const std::string err = slurp(dir.file("capture.err"));
+    EXPECT_NE(err.find("glimmerhorn-capture: wrote "), std::string::npos) << err;
+    const std::vector<LogLine> log = readLog(dir.file("run.log"));
+    expectConsistent(probe(dir.file("out.mkv")), log, wavSampleFrames(dir.file("run.wav")), 10);
+    EXPECT_LT(log.size(), 3000u) << "it stopped part way";
+}
+
 // The summary ends with the lines --stats prints for a live show, one per
 // scene of the part captured; the closing routine's two scenes apart.
 TEST(CaptureTest, SummaryGivesTheShowsFramesSceneByScene) {

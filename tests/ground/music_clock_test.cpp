@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "shell/music_clock.h"
+#include "ground/input_pump.h"
+#include "ground/music_clock.h"
 #include "support/show_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/picture_file.h"
+#include "ground/picture_file.h"
 #include "support/bmp_bytes.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The show's random numbers: the classic C library generator, seeded.
 #include <gtest/gtest.h>
 
-#include "shell/random.h"
+#include "ground/random.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/scene_table.h"
+#include "show/scene_table.h"
 #include "support/files.h"
 #include "support/show_fixture.h"
 

@@ -17,9 +17,8 @@ done
 work=$(mktemp -d)
 pids=()
 cleanup() {
-  # The show is waited for already: its kill fails, which must not fail the test.
   for pid in "${pids[@]}"; do kill -CONT "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null
+  wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "shell/live_run.h"
-#include "shell/shell.h"
+#include "platform/desktop/live_run.h"
+#include "show/shell.h"
 #include "sound/song_output.h"
 #include "support/released.h"
 #include "support/show_fixture.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "scenes/julia.h"
-#include "shell/scene_table.h"
+#include "show/scene_table.h"
 #include "support/show_fixture.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <system_error>
 #include <vector>
 
-#include "shell/music_clock.h"
-#include "shell/shell.h"
+#include "show/shell.h"
+#include "sound/sound_errors.h"
 #include "sound/song_player_internal.h"
 #include "support/call_hooks.h"
 #include "support/released.h"

@@ -1,6 +1,6 @@
 #include "capture/movie_geometry.h"
 
-#include "shell/screen.h"
+#include "ground/screen.h"
 
 namespace capture {
 

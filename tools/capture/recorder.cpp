@@ -14,11 +14,11 @@
 #include "capture/movie_writer.h"
 #include "capture/progress.h"
 #include "capture/side_files.h"
+#include "ground/music_clock.h"
+#include "ground/screen.h"
 #include "platform/frame_stats.h"
-#include "shell/music_clock.h"
-#include "shell/scene_table.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "show/scene_table.h"
+#include "show/shell.h"
 
 namespace capture {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/screen.h"
+#include "ground/screen.h"
 
 namespace capture {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/virtual_platform.h"
-#include "shell/music_clock.h"
-#include "shell/scene_table.h"
-#include "shell/shell.h"
+#include "ground/music_clock.h"
+#include "platform/virtual/virtual_platform.h"
+#include "show/scene_table.h"
+#include "show/shell.h"
 #include "sound/song_player.h"
 
 namespace {

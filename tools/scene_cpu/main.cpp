@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "shell/scene_table.h"
-#include "shell/shell.h"
+#include "show/scene_table.h"
+#include "show/shell.h"
 
 namespace {
 

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/platform.h"
 #include "scenes/julia_internal.h"
+#include "shell/calm_mode.h"
 #include "shell/music_clock.h"
 #include "shell/screen.h"
 
@@ -18,6 +20,11 @@ namespace {
 constexpr int kMaxIterations = 64;
 constexpr int kDotCount = 360;
 constexpr int kShapeSteps = 4000;
+constexpr Uint32 kCalmTurnMs = 250;
+
+// When, within a turn, each pixel of a 4 x 4 block takes its turn: an
+// ordered-dither order, so that neighbours take theirs far apart.
+constexpr Uint8 kTurnOrder[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
 // Iterates z -> z^2 + c from (zr, zi) while zr * zi stays below 4 (a NaN
 // product stops it too), at most counter more times; returns what is left
@@ -76,12 +83,28 @@ void juliaFlight(int baseOrder) {
     buildJuliaPalette(palette);
     setColors(Screen, palette, 0, 256);
     Uint32 start = getTicks();
+    std::vector<Uint8> calmFrame;
+    Uint32 calmShownMs = 0;
     do {
         double t = secondsSince(start);
         SDL_LockSurface(Screen);
         double cr, ci;
         juliaConstant(t, cr, ci);
-        drawJuliaFrame(static_cast<Uint8*>(Screen->pixels), cr, ci, pumpEvents);
+        Uint8* pixels = static_cast<Uint8*>(Screen->pixels);
+        if (calmMode()) {
+            const Uint32 ms = Uint32(std::lround(t * 1000));
+            const bool first = calmFrame.empty();
+            calmFrame.resize(kScreenWidth * kScreenHeight);
+            drawJuliaFrame(calmFrame.data(), cr, ci, pumpEvents);
+            // The first frame replaces the picture before it whole.
+            if (first)
+                std::memcpy(pixels, calmFrame.data(), calmFrame.size());
+            else
+                takeCalmTurns(pixels, calmFrame.data(), calmShownMs, ms);
+            calmShownMs = ms;
+        } else {
+            drawJuliaFrame(pixels, cr, ci, pumpEvents);
+        }
         SDL_UnlockSurface(Screen);
         updateWholeScreen();
     } while (currentOrder() < baseOrder + 4);
@@ -122,6 +145,16 @@ void julia::drawJuliaFrame(Uint8* pixels, double cr, double ci, void (*afterRow)
         for (int x = 0; x < kScreenWidth; x += 2) juliaPixelPair(row + x, x * 0.0125 - 2.0, (x + 1) * 0.0125 - 2.0, zi, cr, ci);
         if (afterRow) afterRow();
     }
+}
+
+void julia::takeCalmTurns(Uint8* shown, const Uint8* frame, Uint32 fromMs, Uint32 toMs) {
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            // Times of the clock shifted so that this pixel's turns fall on
+            // whole multiples of the turn's length.
+            const Uint32 shift = kTurnOrder[y & 3][x & 3] * kCalmTurnMs / 16;
+            if ((toMs + shift) / kCalmTurnMs != (fromMs + shift) / kCalmTurnMs) shown[y * kScreenWidth + x] = frame[y * kScreenWidth + x];
+        }
 }
 
 void julia::drawLissajous(double a, double b, int colour) {

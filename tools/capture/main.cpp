@@ -15,6 +15,7 @@
 #include "capture/recorder.h"
 #include "capture/song_facts.h"
 #include "platform/virtual_platform.h"
+#include "shell/calm_mode.h"
 #include "shell/shell.h"
 #include "sound/song_player.h"
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     if (!capture::startRecording(*vp, options, facts, error)) fail(error);
     useVirtualPlatform(vp);
     songplayer::setStartOrder(options.startOrder);
+    setCalmMode(options.calm);
     std::atexit(finishAtExit);
     std::signal(SIGINT, interrupt);
     std::signal(SIGTERM, interrupt);

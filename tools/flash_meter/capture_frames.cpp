@@ -85,7 +85,7 @@ bool readCapture(const std::string& folder, const std::string& log, const FrameS
         char name[32];
         std::snprintf(name, sizeof name, "/frame%06llu.png", line.frame);
         if (!readPicture(folder + name, indices, palette, error)) return false;
-        const std::string scene = line.scene == "showMain" ? "end picture" : line.scene == "-" ? "start-up" : line.scene;
+        const std::string scene = line.scene == "showMain" ? "end-picture" : line.scene == "-" ? "start-up" : line.scene;
         sink(indices.data(), palette, scene);
     }
     return true;

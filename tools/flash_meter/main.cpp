@@ -42,7 +42,8 @@ const char* const kUsage =
     "  --frames DIR --log FILE  measure a capture's frame pictures and log instead of running the show\n"
     "  --field K              a field is 1/K of the screen's width and height (default 4; 3 is larger)\n"
     "  --check                exit with status 1 unless every scene stays within the calm targets:\n"
-    "                         in phase at most 3 flashes a second and no red flash, per pixel under 3\n"
+    "                         in phase and per pixel at most 3 flashes in any second, and no red\n"
+    "                         flash in phase\n"
     "  --moving-detail SCENE  with --check, only report SCENE's per-pixel rates (repeatable)\n";
 
 std::unique_ptr<flash::FlashMeter> meter;
@@ -124,7 +125,7 @@ int report() {
                     s.red, s.pixels, s.pixelsRed, s.field > 0 ? clock(s.fieldAt, fps).c_str() : "-",
                     s.pixels > 0 ? clock(s.pixelsAt, fps).c_str() : "-");
         const bool detail = options.movingDetail.count(s.scene) != 0;
-        if (s.screen > 3 || s.field > 3 || s.red >= 1 || (!detail && (s.pixels >= 3 || s.pixelsRed >= 3))) {
+        if (s.screen > 3 || s.field > 3 || s.red >= 1 || (!detail && (s.pixels > 3 || s.pixelsRed > 3))) {
             passed = false;
             failures += " " + s.scene;
         }

@@ -30,7 +30,7 @@ std::string nextScene = "start-up";
 std::string sceneNow() {
     const char* name = runningSceneName();
     if (!name) return "start-up";
-    return std::string(name) == "showMain" ? "end picture" : name;
+    return std::string(name) == "showMain" ? "end-picture" : name;
 }
 
 void presented(const CapturedFrame& frame) {

@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                       JuliaPoint{"neverEscapes", 0.0, 0.0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Every pixel takes one turn in any quarter of a second, the sixteen of a
-// 4 x 4 block at different moments.
+// Every pixel takes one turn in any quarter of a second, the 64 of an
+// 8 x 8 block at different moments.
 TEST(JuliaCalmTurns, EveryPixelOnceAQuarterOfASecondTheBlockSpreadOut) {
     std::vector<Uint8> shown(64000, 0), frame(64000, 0);
     std::vector<int> turns(64000, 0);
@@ -102,7 +102,7 @@ TEST(JuliaCalmTurns, EveryPixelOnceAQuarterOfASecondTheBlockSpreadOut) {
         for (int i = 0; i < 64000; ++i) {
             if (shown[i] != frame[i]) continue;
             ++turns[i];
-            if (i / 320 < 4 && i % 320 < 4) ++inBlock;
+            if (i / 320 < 8 && i % 320 < 8) ++inBlock;
             shown[i] = 0;
         }
         ASSERT_LE(inBlock, 1) << "at " << from << " ms";

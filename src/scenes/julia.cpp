@@ -22,9 +22,13 @@ constexpr int kDotCount = 360;
 constexpr int kShapeSteps = 4000;
 constexpr Uint32 kCalmTurnMs = 250;
 
-// When, within a turn, each pixel of a 4 x 4 block takes its turn: an
-// ordered-dither order, so that neighbours take theirs far apart.
-constexpr Uint8 kTurnOrder[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+// When, within a turn, each pixel of an 8 x 8 block takes its turn: an
+// ordered-dither order, so that neighbours take theirs far apart. Sixty-four
+// moments 4 ms apart: some pixels change on every frame.
+constexpr Uint8 kTurnOrder[8][8] = {
+    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
+    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
 
 // Iterates z -> z^2 + c from (zr, zi) while zr * zi stays below 4 (a NaN
 // product stops it too), at most counter more times; returns what is left
@@ -152,7 +156,7 @@ void julia::takeCalmTurns(Uint8* shown, const Uint8* frame, Uint32 fromMs, Uint3
         for (int x = 0; x < kScreenWidth; ++x) {
             // Times of the clock shifted so that this pixel's turns fall on
             // whole multiples of the turn's length.
-            const Uint32 shift = kTurnOrder[y & 3][x & 3] * kCalmTurnMs / 16;
+            const Uint32 shift = kTurnOrder[y & 7][x & 7] * kCalmTurnMs / 64;
             if ((toMs + shift) / kCalmTurnMs != (fromMs + shift) / kCalmTurnMs) shown[y * kScreenWidth + x] = frame[y * kScreenWidth + x];
         }
 }

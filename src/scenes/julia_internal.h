@@ -17,7 +17,7 @@ void juliaConstant(double t, double& cr, double& ci);
 void drawJuliaFrame(Uint8* pixels, double cr, double ci, void (*afterRow)());
 // Calm mode's Julia frames: a pixel takes the newly computed frame's value
 // only on its own turn, once every quarter of a second; the pixels of each
-// 4 x 4 block take theirs at sixteen evenly spread moments, so the shape
+// 8 x 8 block take theirs at 64 evenly spread moments, so the shape
 // still flows on every frame while no pixel changes more than four times a
 // second. Copies into `shown` the pixels of `frame` whose turn falls after
 // fromMs and no later than toMs (milliseconds since the flight began).

@@ -60,7 +60,8 @@ int FlashMeter::windowCount(std::vector<uint64_t>& at) {
 
 void FlashMeter::measureInPhase(SceneFlashes& scene) {
     if (frameChanged_) {
-        std::vector<double> sums(blocks_.size() * 3, 0.0);
+        std::vector<double>& sums = blockSums_;
+        sums.assign(blocks_.size() * 3, 0.0);
         for (size_t b = 0; b < blocks_.size(); ++b) {
             const Rect& r = blocks_[b];
             double red = 0, green = 0, blue = 0;

@@ -78,6 +78,7 @@ private:
     int blocksAcross_ = 0;
     std::vector<Rect> fields_;  // as their top-left block's index
     std::vector<Signal> fieldSignals_;  // every field, then the whole screen
+    std::vector<double> blockSums_;     // linear red, green and blue of each block
 
     std::vector<Track> pixelGeneral_, pixelRed_;
     std::vector<uint8_t> ring_;        // per frame of the window, per pixel: bit 0 general, bit 1 red

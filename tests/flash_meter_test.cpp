@@ -135,7 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         FlashCase{"patchOverAQuarterField", patch(40, 30), 4, 0, 5, 0, 5, 0},
         FlashCase{"patchUnderAQuarterField", patch(30, 30), 4, 0, 5, 0, 0, 0},
         // With fields of half the screen (160 x 100), 1,200 pixels are few.
-        FlashCase{"patchInALargerField", patch(40, 30), 2, 0, 0, 0, 0, 0}),
+        FlashCase{"patchInALargerField", patch(40, 30), 2, 0, 0, 0, 0, 0},
+        // One field, the whole screen: 16,000 pixels are a quarter, 16,001 more.
+        FlashCase{"quarterOfTheScreen", patch(160, 100), 1, 5, 5, 0, 0, 0},
+        FlashCase{"overAQuarterOfTheScreen", patch(161, 100), 1, 5, 5, 0, 5, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FlashMeter, ScenesAreKeptApartAndThePaletteAloneCanFlash) {

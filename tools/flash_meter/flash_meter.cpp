@@ -32,7 +32,6 @@ FlashMeter::FlashMeter(MeterSettings settings)
             for (int x = blocks_[b].x0; x < blocks_[b].x1; ++x) blockOf_[y * kWidth + x] = b;
     for (int by = 0; by + 1 < 2 * k; ++by)
         for (int bx = 0; bx + 1 < 2 * k; ++bx) fields_.push_back(Rect{bx, by, bx + 2, by + 2});
-    if (k == 1) fields_.clear();  // the whole screen is the only field
     fieldSignals_.resize(fields_.size() + 1);
     histogram_.assign(blocks_.size() * size_t(window_ + 1), 0);
 }
@@ -141,8 +140,7 @@ double FlashMeter::worstArea(const std::vector<uint8_t>& counts, int& bestField)
     std::fill(histogram_.begin(), histogram_.end(), 0);
     for (int p = 0; p < kPixels; ++p)
         if (counts[p]) ++histogram_[size_t(blockOf_[p]) * bins + counts[p]];
-    std::vector<Rect> fields = fields_;
-    if (fields.empty()) fields.push_back(Rect{0, 0, 1, 1});
+    const std::vector<Rect>& fields = fields_;
     int best = 0;
     bestField = -1;
     for (size_t f = 0; f < fields.size(); ++f) {

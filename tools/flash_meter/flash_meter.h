@@ -76,7 +76,7 @@ private:
 
     std::vector<Rect> blocks_;  // half-field blocks, row by row
     int blocksAcross_ = 0;
-    std::vector<Rect> fields_;  // as their top-left block's index
+    std::vector<Rect> fields_;  // in blocks: columns x0 to x1 - 1, rows y0 to y1 - 1
     std::vector<Signal> fieldSignals_;  // every field, then the whole screen
     std::vector<double> blockSums_;     // linear red, green and blue of each block
 

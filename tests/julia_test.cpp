@@ -292,6 +292,14 @@ TEST_F(JuliaScene, CalmFlightStartsWholeThenEachPixelFollowsAtMostFourTimesASeco
     const auto& frames = vp.frames;
     ASSERT_GE(frames.size(), 30u);
     EXPECT_EQ(mismatches(frames[0].pixels, referenceJuliaAt(0.0)), 0u) << "the first frame whole";
+    // The ramp's red end is coral: (255, 128, 96) has 0.75 of its light in
+    // red, under the 0.8 of a saturated red.
+    for (int entry : {1, 255}) {
+        EXPECT_EQ(frames[0].palette[entry].r, 255) << entry;
+        EXPECT_EQ(frames[0].palette[entry].g, 128) << entry;
+        EXPECT_EQ(frames[0].palette[entry].b, 96) << entry;
+    }
+    EXPECT_EQ(frames[0].palette[65].g, 255) << "green, cyan and yellow as always";
     // Every pixel of a later frame is what it was or the flight's own value
     // at that frame's time; each changes at most four times in a second.
     std::vector<std::vector<Uint32>> changes(64000);

@@ -74,12 +74,16 @@ void juliaPixelPair(Uint8* out, double zr0, double zr1, double zi0, double cr, d
     out[1] = Uint8(counter1 * 4);
 }
 
+// In calm mode the ramp's red end is a coral, (255, 128, 96), which is not
+// a saturated red: the flight's red against yellow would count as red
+// flashing even where it changes slowly.
 void buildJuliaPalette(SDL_Color palette[256]) {
+    const Uint8 redG = calmMode() ? 128 : 0, redB = calmMode() ? 96 : 0;
     std::memset(palette, 0, 256 * sizeof(SDL_Color));
-    makeGradient(palette, 1, 64, 255, 0, 0, 0, 255, 0);
+    makeGradient(palette, 1, 64, 255, redG, redB, 0, 255, 0);
     makeGradient(palette, 65, 128, 0, 255, 0, 0, 255, 255);
     makeGradient(palette, 129, 192, 0, 255, 255, 255, 255, 0);
-    makeGradient(palette, 193, 255, 255, 255, 0, 255, 0, 0);
+    makeGradient(palette, 193, 255, 255, 255, 0, 255, redG, redB);
 }
 
 void juliaFlight(int baseOrder) {

@@ -7,8 +7,8 @@
 
 #include "scenes/julia.h"
 #include "scenes/julia_internal.h"
-#include "shell/calm_mode.h"
-#include "shell/screen.h"
+#include "ground/calm_mode.h"
+#include "ground/screen.h"
 #include "support/references.h"
 #include "support/show_fixture.h"
 

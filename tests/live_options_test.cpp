@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "shell/calm_mode.h"
-#include "shell/live_options.h"
+#include "ground/calm_mode.h"
+#include "show/live_options.h"
 #include "support/files.h"
 #include "support/show_fixture.h"
 

@@ -6,8 +6,8 @@
 
 #include "scenes/mosaic.h"
 #include "scenes/mosaic_internal.h"
-#include "shell/calm_mode.h"
-#include "shell/screen.h"
+#include "ground/calm_mode.h"
+#include "ground/screen.h"
 #include "support/show_fixture.h"
 
 using namespace mosaic;

@@ -6,9 +6,10 @@
 
 #include "platform/platform.h"
 #include "scenes/julia_internal.h"
-#include "shell/calm_mode.h"
-#include "shell/music_clock.h"
-#include "shell/screen.h"
+#include "ground/calm_mode.h"
+#include "ground/input_pump.h"
+#include "ground/music_clock.h"
+#include "ground/screen.h"
 
 namespace julia {
 

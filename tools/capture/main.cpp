@@ -14,9 +14,9 @@
 #include "capture/output_check.h"
 #include "capture/recorder.h"
 #include "capture/song_facts.h"
-#include "platform/virtual_platform.h"
-#include "shell/calm_mode.h"
-#include "shell/shell.h"
+#include "ground/calm_mode.h"
+#include "platform/virtual/virtual_platform.h"
+#include "show/shell.h"
 #include "sound/song_player.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "flash_meter/frame_sources.h"
-#include "platform/virtual_platform.h"
-#include "shell/calm_mode.h"
-#include "shell/music_clock.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ground/calm_mode.h"
+#include "ground/music_clock.h"
+#include "ground/screen.h"
+#include "platform/virtual/virtual_platform.h"
+#include "show/shell.h"
 #include "sound/song_player.h"
 
 namespace flash {

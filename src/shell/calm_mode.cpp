@@ -1,8 +1,0 @@
-#include "shell/calm_mode.h"
-
-namespace {
-bool calm = false;
-}  // namespace
-
-void setCalmMode(bool on) { calm = on; }
-bool calmMode() { return calm; }

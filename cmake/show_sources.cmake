@@ -7,8 +7,8 @@ file(GLOB SHOW_SHARED_SOURCES CONFIGURE_DEPENDS
   ${SHOW_SRC}/intro/*.cpp ${SHOW_SRC}/scenes/*.cpp ${SHOW_SRC}/text/*.cpp ${SHOW_SRC}/ground/*.cpp
   ${SHOW_SRC}/platform/*.cpp)
 list(APPEND SHOW_SHARED_SOURCES ${SHOW_SRC}/show/shell.cpp ${SHOW_SRC}/show/live_options.cpp
-  ${SHOW_SRC}/show/show_stats.cpp ${SHOW_SRC}/sound/song_player.cpp ${SHOW_SRC}/sound/mixer.cpp
-  ${SHOW_SRC}/sound/sound_errors.cpp)
+  ${SHOW_SRC}/show/show_stats.cpp ${SHOW_SRC}/show/scene_table.cpp ${SHOW_SRC}/sound/song_player.cpp
+  ${SHOW_SRC}/sound/mixer.cpp ${SHOW_SRC}/sound/sound_errors.cpp)
 
 # Desktop: SDL's display, events and audio device. Its live start-up (X11,
 # signals) goes only into the programs that start a live show.

@@ -4,7 +4,7 @@
 # Install it with: sudo apt install ./build/package/glimmerhorn_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh glimmerhorn glimmerhorn-capture assets packaging_files
+bash scripts/setup.sh --for package glimmerhorn glimmerhorn-capture assets packaging_files
 umask 022
 rm -f build/package/glimmerhorn_*.deb
 (cd build && cpack -G DEB >/dev/null)

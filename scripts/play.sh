@@ -4,7 +4,7 @@
 # captured to a video file instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh glimmerhorn glimmerhorn-capture assets
+bash scripts/setup.sh --for build glimmerhorn glimmerhorn-capture assets
 cd build/show
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec ./glimmerhorn "$@"
@@ -18,5 +18,10 @@ play: the progress line shows the time left) and the movie comes to about 400 MB
 play: Ctrl-C stops early with a complete, shorter movie. To watch the show
 play: itself, run this where there is a display.
 MESSAGE
-./glimmerhorn-capture "$movie"
+# The calm choice carries over to the movie.
+capture=()
+for arg in "$@"; do
+  [ "$arg" = --calm ] && capture+=(--calm)
+done
+./glimmerhorn-capture "${capture[@]}" "$movie"
 echo "play: the show is in $movie"

@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+bash scripts/install.sh test
 reports=$PWD/build-asan/sanitizer-reports
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERHORN_SANITIZE=ON >/dev/null
 rm -rf "$reports"

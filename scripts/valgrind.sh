@@ -6,7 +6,8 @@
 # (the libraries fork helpers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ -x build/show/glimmerhorn ] || bash scripts/setup.sh
+bash scripts/install.sh valgrind
+bash scripts/setup.sh --for build glimmerhorn assets
 
 display=:$((200 + RANDOM % 300))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &

@@ -20,6 +20,8 @@ constexpr PictureNeeds exactSize(int width, int height, bool allColours = false)
 }
 
 SDL_Surface* loadPicture(const char* fileName, const PictureNeeds& needs);
+// Any size of 8-bit picture with its colour table (kAnyPicture).
+SDL_Surface* loadPicture(const char* fileName);
 // As loadPicture, from a stream that it closes; `name` is for the messages.
 // A null stream leaves the SDL error that its opening set.
 SDL_Surface* readPicture(SDL_RWops* stream, const char* name, const PictureNeeds& needs);

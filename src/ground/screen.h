@@ -12,9 +12,6 @@ extern SDL_Surface* Screen;
 // Frees the surface, if set, and nulls the pointer.
 void freeSurface(SDL_Surface*& surface);
 
-// Any size of 8-bit picture with its colour table (see shell/picture_file.h),
-// or null with the SDL error naming the file and the fault.
-SDL_Surface* loadPicture(const char* fileName);
 void applyPicturePalette(SDL_Surface* picture);
 void showPicture(SDL_Surface* picture);
 void fillScreen(SDL_Surface* surface, Uint8 colour, Uint8 update);

@@ -7,6 +7,7 @@
 #include "scenes/duck_internal.h"
 #include "ground/input_pump.h"
 #include "ground/music_clock.h"
+#include "ground/picture_file.h"
 #include "ground/release_trace.h"
 #include "ground/screen.h"
 

@@ -4,6 +4,7 @@
 
 #include "scenes/picture_pair_internal.h"
 #include "ground/music_clock.h"
+#include "ground/picture_file.h"
 #include "ground/release_trace.h"
 #include "ground/screen.h"
 

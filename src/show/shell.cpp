@@ -17,9 +17,11 @@
 #include "scenes/starfield.h"
 #include "ground/input_pump.h"
 #include "ground/music_clock.h"
+#include "ground/picture_file.h"
 #include "ground/random.h"
 #include "ground/release_trace.h"
 #include "ground/screen.h"
+#include "show/scene_table.h"
 #include "sound/sound_errors.h"
 #include "sound/song_player.h"
 
@@ -43,28 +45,22 @@ const std::vector<Loader> loaders = {
     {initPix, "could not init pix: %s\n"},
 };
 
-// A scene runs only if the song is still below its gate, the next scene's
-// base order; the last one always runs.
-constexpr int kNoGate = -1;
+// Each scene routine in the order they run, with its base order from the
+// scene table. A routine runs only if the song is still below the end order
+// of its first scene there (the next routine's base order); the last one
+// always runs.
 struct ScheduledScene {
-    int gate;
+    const char* routine;
     void (*scene)(int baseOrder);
-    int baseOrder;
-    const char* name = "scene";
+    bool gated = true;
 };
 // The intro takes no base order: its orders are absolute.
 void introFromSchedule(int) { introScene(); }
 
 const std::vector<ScheduledScene> schedule = {
-    {19, introFromSchedule, 0, "introScene"},
-    {40, starfieldScene, 19, "starfieldScene"},
-    {50, bouncerScene, 40, "bouncerScene"},
-    {59, greetingsScene, 50, "greetingsScene"},
-    {63, duckScene, 59, "duckScene"},
-    {65, picturePairScene, 63, "picturePairScene"},
-    {69, noiseScene, 65, "noiseScene"},
-    {73, mosaicScene, 69, "mosaicScene"},
-    {kNoGate, juliaScene, 73, "juliaScene"},
+    {"introScene", introFromSchedule},     {"starfieldScene", starfieldScene}, {"bouncerScene", bouncerScene},
+    {"greetingsScene", greetingsScene},    {"duckScene", duckScene},           {"picturePairScene", picturePairScene},
+    {"noiseScene", noiseScene},            {"mosaicScene", mosaicScene},       {"juliaScene", juliaScene, false},
 };
 
 constexpr float kRequiredVersion = 3.61f;
@@ -129,11 +125,13 @@ int showMain() {
     if (!FSOUND_Init(44100, 64, 0)) failSound();
     if (!startSong("intro.xm")) failSound();
 
-    for (const ScheduledScene& row : schedule)
-        if (row.gate == kNoGate || currentOrder() < row.gate) {
-            runningScene = row.name;
-            row.scene(row.baseOrder);
+    for (const ScheduledScene& row : schedule) {
+        const SceneRow& scene = *sceneOfRoutine(row.routine);
+        if (!row.gated || currentOrder() < scene.endOrder) {
+            runningScene = scene.routine;
+            row.scene(scene.baseOrder);
         }
+    }
 
     runningScene = "showMain";
     showPicture(endPicture);

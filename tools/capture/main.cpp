@@ -14,6 +14,7 @@
 #include "capture/output_check.h"
 #include "capture/recorder.h"
 #include "capture/song_facts.h"
+#include "ground/calm_mode.h"
 #include "platform/virtual/virtual_platform.h"
 #include "show/shell.h"
 #include "sound/song_player.h"
@@ -31,9 +32,19 @@ void anchor(std::string& path, const std::string& startFolder) {
     std::exit(1);
 }
 
-// The show leaves through exit() as often as by returning: whichever way,
-// the files are completed.
+// The show leaves through exit() when it is quit or cannot start: the
+// files are completed then too.
 void finishAtExit() { capture::finishRecording(); }
+
+int exitStatus(capture::Ending ending) {
+    switch (ending) {
+    case capture::Ending::Complete: return 0;
+    case capture::Ending::Interrupted: return 130;
+    case capture::Ending::OutputFailed:
+    case capture::Ending::ShowDidNotEnd: return 1;
+    }
+    return 1;
+}
 
 // Ctrl-C ends the capture at the next frame with complete files. (The video
 // library leaves handlers that are already set alone.)
@@ -44,7 +55,11 @@ void interrupt(int) { capture::interruptRecording(); }
 int main(int argc, char** argv) {
     capture::Options options;
     std::string error;
-    if (!capture::parseOptions(argc, argv, options, error)) fail(error + " (see --help)");
+    if (!capture::parseOptions(argc, argv, options, error)) {
+        // As the show's own program: status 2 for a bad command line.
+        std::fprintf(stderr, "glimmerhorn-capture: %s (see --help)\n", error.c_str());
+        return 2;
+    }
     if (options.help) {
         std::fputs(capture::usageText(), stdout);
         return 0;
@@ -76,11 +91,16 @@ int main(int argc, char** argv) {
     if (!capture::startRecording(*vp, options, facts, error)) fail(error);
     useVirtualPlatform(vp);
     songplayer::setStartOrder(options.startOrder);
+    setCalmMode(options.calm);
     std::atexit(finishAtExit);
     std::signal(SIGINT, interrupt);
     std::signal(SIGTERM, interrupt);
 
-    showMain();
-    capture::playOutToWrap();
-    return capture::finishRecording() ? 0 : 1;
+    try {
+        showMain();
+        capture::playOutToWrap();
+        return exitStatus(capture::finishRecording());
+    } catch (const capture::CaptureStopped& stopped) {
+        return exitStatus(stopped.ending);
+    }
 }

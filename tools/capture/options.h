@@ -25,12 +25,13 @@ struct Options {
     std::string framesDir;     // every frame as a paletted PNG
     std::string wavFile;
     std::string logFile;
+    bool calm = false;         // the show in calm mode
     bool help = false;
     bool version = false;
 };
 
-// Fills `options` from argv; on a bad command line returns false with one
-// line in `error`.
+// Fills `options` from argv; on a bad command line (an unknown option or a
+// bad value, with --help too) returns false with one line in `error`.
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);
 const char* usageText();
 

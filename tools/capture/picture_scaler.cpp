@@ -1,6 +1,16 @@
 #include "capture/picture_scaler.h"
 
+// The vector paths are built for x86 processors, and chosen at run time
+// where the processor has AVX2; elsewhere, or with GLIMMERHORN_PLAIN_SCALER,
+// only the plain loops are built. Both give the same bytes.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(GLIMMERHORN_PLAIN_SCALER)
+#define SCALER_VECTORS 1
 #include <immintrin.h>
+#define WITH_AVX2_CLONE [[gnu::target_clones("avx2", "default")]]
+#else
+#define SCALER_VECTORS 0
+#define WITH_AVX2_CLONE
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +21,6 @@ namespace capture {
 
 namespace {
 
-constexpr int kWidth = kScreenWidth, kHeight = kScreenHeight;
 // Palette values carry 6 fraction bits and weights 8, so that both passes
 // fit in 32 bits.
 constexpr int kValueShift = 6, kWeightShift = 8, kMaxTaps = 3;
@@ -61,6 +70,15 @@ PictureScaler::Blocks makeBlocks(const PictureScaler::Taps& taps) {
     return blocks;
 }
 
+bool avx2Available() {
+#if SCALER_VECTORS
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+#if SCALER_VECTORS
 [[gnu::target("avx2")]] void acrossInBlocks(const int32_t* pairs, const PictureScaler::Blocks& blocks, int32_t* line) {
     for (size_t b = 0; b < blocks.first.size(); ++b) {
         const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + blocks.first[b]));
@@ -70,19 +88,22 @@ PictureScaler::Blocks makeBlocks(const PictureScaler::Taps& taps) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + b * kBlock), mixed);
     }
 }
+#else
+void acrossInBlocks(const int32_t*, const PictureScaler::Blocks&, int32_t*) {}
+#endif
 
 // The vertical pass, in the forms the taps take; built for AVX2 as well,
 // where the 32-bit products are one instruction.
-[[gnu::target_clones("avx2", "default")]] void downOne(const int32_t* a, uint8_t* o, int n) {
+WITH_AVX2_CLONE void downOne(const int32_t* a, uint8_t* o, int n) {
     for (int x = 0; x < n; ++x) o[x] = uint8_t((a[x] * (1 << kWeightShift) + kHalf) >> kShift);
 }
 
-[[gnu::target_clones("avx2", "default")]] void downTwo(const int32_t* a, const int32_t* b, int32_t wa, int32_t wb,
+WITH_AVX2_CLONE void downTwo(const int32_t* a, const int32_t* b, int32_t wa, int32_t wb,
                                                        uint8_t* o, int n) {
     for (int x = 0; x < n; ++x) o[x] = uint8_t((wa * a[x] + wb * b[x] + kHalf) >> kShift);
 }
 
-[[gnu::target_clones("avx2", "default")]] void downThree(const int32_t* a, const int32_t* b, const int32_t* c,
+WITH_AVX2_CLONE void downThree(const int32_t* a, const int32_t* b, const int32_t* c,
                                                          int32_t wa, int32_t wb, int32_t wc, uint8_t* o, int n) {
     for (int x = 0; x < n; ++x) o[x] = uint8_t((wa * a[x] + wb * b[x] + wc * c[x] + kHalf) >> kShift);
 }
@@ -103,19 +124,19 @@ void colourValues(const SDL_Color* palette, std::array<int32_t, 256>& y, std::ar
 }  // namespace
 
 PictureScaler::PictureScaler(int width, int height, int pictures, bool vectors)
-    : lastPixels_(size_t(kWidth) * kHeight), stale_(size_t(pictures), std::vector<bool>(kHeight + kMaxTaps - 1, false)) {
+    : lastPixels_(size_t(kScreenWidth) * kScreenHeight), stale_(size_t(pictures), std::vector<bool>(kScreenHeight + kMaxTaps - 1, false)) {
     const int widths[3] = {width, width / 2, width / 2}, heights[3] = {height, height / 2, height / 2};
     for (int i = 0; i < 3; ++i) {
         Plane& plane = planes_[i];
-        plane.x = makeTaps(kWidth, widths[i]);
-        plane.y = makeTaps(kHeight, heights[i]);
-        if (vectors && __builtin_cpu_supports("avx2")) plane.blocks = makeBlocks(plane.x);
+        plane.x = makeTaps(kScreenWidth, widths[i]);
+        plane.y = makeTaps(kScreenHeight, heights[i]);
+        if (vectors && avx2Available()) plane.blocks = makeBlocks(plane.x);
         plane.lineStride = widths[i] + kBlock;
         for (int y = 0; y < heights[i]; ++y) {
             const int extra = plane.y.weight[2][size_t(y)] ? 2 : plane.y.weight[1][size_t(y)] ? 1 : 0;
             plane.lastRow.push_back(plane.y.first[size_t(y)] + extra);
         }
-        plane.lines.assign(size_t(kHeight + kMaxTaps - 1) * plane.lineStride, 0);
+        plane.lines.assign(size_t(kScreenHeight + kMaxTaps - 1) * plane.lineStride, 0);
     }
 }
 
@@ -123,15 +144,15 @@ void PictureScaler::filterAcross(Plane& plane, const Uint8* row, int r) {
     const Taps& t = plane.x;
     int32_t* line = &plane.lines[size_t(r) * plane.lineStride];
     // Two zeros past the row's end, where shares of nothing point.
-    int32_t values[kWidth + kMaxTaps - 1];
-    for (int x = 0; x < kWidth; ++x) values[x] = plane.values[row[x]];
-    values[kWidth] = values[kWidth + 1] = 0;
+    int32_t values[kScreenWidth + kMaxTaps - 1];
+    for (int x = 0; x < kScreenWidth; ++x) values[x] = plane.values[row[x]];
+    values[kScreenWidth] = values[kScreenWidth + 1] = 0;
     if (!plane.blocks.first.empty()) {
         // Each pixel's value with the next one's above it, and a block's
         // worth of zeros past the end.
-        int32_t pairs[kWidth + kBlock];
-        for (int x = 0; x < kWidth; ++x) pairs[x] = values[x] | values[x + 1] << 16;
-        std::fill(pairs + kWidth, pairs + kWidth + kBlock, 0);
+        int32_t pairs[kScreenWidth + kBlock];
+        for (int x = 0; x < kScreenWidth; ++x) pairs[x] = values[x] | values[x + 1] << 16;
+        std::fill(pairs + kScreenWidth, pairs + kScreenWidth + kBlock, 0);
         acrossInBlocks(pairs, plane.blocks, line);
         return;
     }
@@ -179,17 +200,17 @@ void PictureScaler::scale(const Uint8* pixels, const SDL_Color* palette, uint8_t
     planes_[2].values = v;
 
     // Past the last row: the zero rows, never changed.
-    std::vector<bool> dirty(kHeight + kMaxTaps - 1, false);
-    for (int r = 0; r < kHeight; ++r) {
-        const Uint8* row = pixels + size_t(r) * kWidth;
-        const Uint8* last = &lastPixels_[size_t(r) * kWidth];
-        dirty[r] = first_ || std::memcmp(row, last, kWidth) != 0;
-        for (int x = 0; x < kWidth && anyRecoloured && !dirty[r]; ++x) dirty[r] = recoloured[row[x]];
+    std::vector<bool> dirty(kScreenHeight + kMaxTaps - 1, false);
+    for (int r = 0; r < kScreenHeight; ++r) {
+        const Uint8* row = pixels + size_t(r) * kScreenWidth;
+        const Uint8* last = &lastPixels_[size_t(r) * kScreenWidth];
+        dirty[r] = first_ || std::memcmp(row, last, kScreenWidth) != 0;
+        for (int x = 0; x < kScreenWidth && anyRecoloured && !dirty[r]; ++x) dirty[r] = recoloured[row[x]];
     }
     first_ = false;
     std::memcpy(lastPixels_.data(), pixels, lastPixels_.size());
     for (std::vector<bool>& rows : stale_)
-        for (int r = 0; r < kHeight; ++r) rows[r] = rows[r] || dirty[r];
+        for (int r = 0; r < kScreenHeight; ++r) rows[r] = rows[r] || dirty[r];
 
     // Row by row, so that each filtered row is still in the cache when the
     // output rows made from it are written.
@@ -198,8 +219,8 @@ void PictureScaler::scale(const Uint8* pixels, const SDL_Color* palette, uint8_t
         Plane& plane = planes_[i];
         const int height = int(plane.lastRow.size());
         int y = 0;
-        for (int r = 0; r < kHeight; ++r) {
-            if (dirty[r]) filterAcross(plane, pixels + size_t(r) * kWidth, r);
+        for (int r = 0; r < kScreenHeight; ++r) {
+            if (dirty[r]) filterAcross(plane, pixels + size_t(r) * kScreenWidth, r);
             for (; y < height && plane.lastRow[size_t(y)] <= r; ++y) filterDown(plane, stale, y, planes[i], strides[i]);
         }
         for (; y < height; ++y) filterDown(plane, stale, y, planes[i], strides[i]);

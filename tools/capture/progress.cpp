@@ -37,27 +37,34 @@ void startProgress(const Options& o, const SongFacts& f, int width, int height) 
     facts = f;
     startedAt = drawnAt = Clock::now();
     onTerminal = isatty(STDERR_FILENO);
-    std::fprintf(stderr, "glimmerhorn-capture: seed %u, %d fps, %dx%d, orders %d to %d -> %s\n", o.seed, o.fps, width,
-                 height, o.startOrder, o.stopOrder >= 0 ? o.stopOrder : f.orderCount - 1, o.output.c_str());
+    std::fprintf(stderr, "glimmerhorn-capture: seed %u, %d fps, %dx%d, orders %d to %d%s -> %s\n", o.seed, o.fps, width,
+                 height, o.startOrder, o.stopOrder >= 0 ? o.stopOrder : f.orderCount - 1, o.calm ? ", calm mode" : "",
+                 o.output.c_str());
+}
+
+std::string progressText(const Options& o, const SongFacts& f, int order, uint64_t framesWritten, double wall) {
+    const double shown = double(framesWritten) / o.fps;
+    const double total = std::max(f.endSeconds - f.startSeconds, 0.001);
+    const double done = std::min(shown / total, 1.0);
+    const double left = shown > 0 ? std::max(total - shown, 0.0) * wall / shown : 0;
+    const int width = 30, filled = int(done * width);
+    char text[160];
+    std::snprintf(text, sizeof text, "order %2d/%d [%s%s] %3d%%  %5.0f fps  %s left", std::max(order, 0),
+                  o.stopOrder >= 0 ? o.stopOrder : f.orderCount - 1, std::string(filled, '#').c_str(),
+                  std::string(width - filled, '.').c_str(), int(done * 100), framesWritten / std::max(wall, 0.001),
+                  clockText(left).c_str());
+    return text;
 }
 
 void showProgress(int order, uint64_t framesWritten) {
     if (secondsSince(drawnAt) < (onTerminal ? 0.25 : 10.0)) return;
     drawnAt = Clock::now();
-    const double wall = secondsSince(startedAt);
-    const double shown = double(framesWritten) / options.fps;
-    const double total = std::max(facts.endSeconds - facts.startSeconds, 0.001);
-    const double done = std::min(shown / total, 1.0);
-    const double left = shown > 0 ? std::max(total - shown, 0.0) * wall / shown : 0;
-    const int width = 30, filled = int(done * width);
-    std::fprintf(stderr, "%sorder %2d/%d [%s%s] %3d%%  %5.0f fps  %s left  %s", onTerminal ? "\r" : "", std::max(order, 0),
-                 options.stopOrder >= 0 ? options.stopOrder : facts.orderCount - 1, std::string(filled, '#').c_str(),
-                 std::string(width - filled, '.').c_str(), int(done * 100), framesWritten / std::max(wall, 0.001),
-                 clockText(left).c_str(), onTerminal ? "" : "\n");
+    const std::string text = progressText(options, facts, order, framesWritten, secondsSince(startedAt));
+    std::fprintf(stderr, "%s%s  %s", onTerminal ? "\r" : "", text.c_str(), onTerminal ? "" : "\n");
     barDrawn = onTerminal;
 }
 
-void endProgress(uint64_t framesWritten, int fps, const char* failedOutput) {
+void endProgress(uint64_t framesWritten, int fps, const char* failedOutput, const FrameStats& scenes) {
     if (barDrawn) std::fputc('\n', stderr);
     if (failedOutput) {
         std::fprintf(stderr, "glimmerhorn-capture: could not write %s\n", failedOutput);
@@ -78,6 +85,9 @@ void endProgress(uint64_t framesWritten, int fps, const char* failedOutput) {
                  int((shown - double(long(shown))) * 1000), wall, shown / std::max(wall, 0.001),
                  kilobytes >= 1000 ? 1 : 0, kilobytes >= 1000 ? kilobytes / 1e3 : kilobytes, kilobytes >= 1000 ? "MB" : "kB",
                  perMinute);
+    // The scene lines of --stats, without its heading on the display's refresh.
+    const std::string report = scenes.report(0, 1, 1);
+    std::fputs(report.c_str() + report.find('\n') + 1, stderr);
 }
 
 }  // namespace capture

@@ -1,38 +1,34 @@
 #include "capture/recorder.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
+#include "capture/movie_geometry.h"
 #include "capture/movie_writer.h"
 #include "capture/progress.h"
 #include "capture/side_files.h"
 #include "ground/music_clock.h"
 #include "ground/screen.h"
+#include "platform/frame_stats.h"
+#include "show/scene_table.h"
 #include "show/shell.h"
 
 namespace capture {
 
 namespace {
 
-struct Moment {
-    int order = 0, row = 0;
-    const char* scene = nullptr;
-};
-
 VirtualPlatform* platform = nullptr;
 Options options;
 SongFacts facts;
 bool recording = false;
+Ending ending = Ending::Complete;
 
 // The song's wrap, in samples from the start; the movie ends there.
 uint64_t wrapAt = UINT64_MAX;
@@ -44,21 +40,29 @@ std::vector<Uint8> shownPixels(kScreenWidth * kScreenHeight, 0);
 std::array<SDL_Color, 256> shownPalette{};
 bool shownChanged = true;
 uint64_t nextFrame = 0;
-Moment nextFrameMoment;
+FrameMoment nextFrameMoment;
+// The show's presents scene by scene, as --stats counts the live show's.
+FrameStats stats;
 
 // Sound from the song player, from sample soundConsumed on.
 std::vector<int16_t> sound;
 uint64_t soundReceived = 0, soundConsumed = 0;
 
-WavFile wav;
-std::FILE* logFile = nullptr;
+SideFiles sides;
 volatile std::sig_atomic_t interrupted = 0;
 bool writeFailed = false;
 const char* failedOutput = nullptr;
 
+bool movieFailed = false;
+
 void failed(const char* output) {
     if (!writeFailed) failedOutput = output;
     writeFailed = true;
+}
+
+void failedMovie() {
+    movieFailed = true;
+    failed("the movie");
 }
 
 void receiveSound(const int16_t* samples, size_t frames, void*) {
@@ -71,6 +75,9 @@ void receiveSound(const int16_t* samples, size_t frames, void*) {
 }
 
 void presented(const CapturedFrame& frame) {
+    // On simulated time no frame comes late.
+    stats.frame(sceneNow(), double(frame.timeUnits) / double(platform->unitsPerMs()),
+                std::numeric_limits<double>::infinity(), false);
     if (!shownChanged)
         shownChanged = frame.pixels != shownPixels ||
                        std::memcmp(frame.palette.data(), shownPalette.data(), sizeof shownPalette) != 0;
@@ -107,31 +114,29 @@ void writeFrame() {
     if (sound.size() < 2 * samples) sound.resize(2 * samples, 0);
     soundConsumed += samples;
 
-    if (!writeMovieSound(sound.data(), samples)) failed("the movie");
-    if (wav.isOpen() && !wav.write(sound.data(), samples)) failed("the WAV file");
+    if (!writeMovieSound(sound.data(), samples)) failedMovie();
+    if (const char* side = sides.writeSound(sound.data(), samples)) failed(side);
     sound.erase(sound.begin(), sound.begin() + 2 * std::ptrdiff_t(samples));
 
-    if (!writeMovieFrame(shownPixels.data(), shownPalette.data(), !shownChanged)) failed("the movie");
+    if (!writeMovieFrame(shownPixels.data(), shownPalette.data(), !shownChanged)) failedMovie();
     shownChanged = false;
-    if (!options.framesDir.empty()) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame%06llu.png", static_cast<unsigned long long>(n));
-        if (!writeFramePng(options.framesDir + name, shownPixels.data(), shownPalette.data())) failed("the frame pictures");
-    }
-    if (logFile) {
-        const uint64_t ms = n * platform->unitsPerFrame() / platform->unitsPerMs();
-        std::fprintf(logFile, "%llu %llu %d %d %s\n", static_cast<unsigned long long>(n),
-                     static_cast<unsigned long long>(ms), nextFrameMoment.order, nextFrameMoment.row,
-                     nextFrameMoment.scene ? nextFrameMoment.scene : "-");
-    }
+    nextFrameMoment.ms = n * platform->unitsPerFrame() / platform->unitsPerMs();
+    if (const char* side = sides.writeFrame(n, shownPixels.data(), shownPalette.data(), nextFrameMoment)) failed(side);
     ++nextFrame;
 }
 
-Moment momentNow() {
-    Moment m = nextFrameMoment;
+FrameMoment momentNow() {
+    FrameMoment m = nextFrameMoment;
     songPosition(m.order, m.row);
     m.scene = runningSceneName();
     return m;
+}
+
+// Ends the capture part way: the files are completed and the show is left
+// for main, which decides the exit.
+[[noreturn]] void stop(Ending why) {
+    const Ending finished = finishRecording();
+    throw CaptureStopped{why == Ending::Interrupted ? why : finished};
 }
 
 // After the wrap the show should end at its next look at the order; if it
@@ -144,7 +149,8 @@ void watchAfterWrap(uint64_t now) {
                  "glimmerhorn-capture: the song wrapped round to order %d but the show did not end; the movie ends at "
                  "the wrap\n",
                  order);
-    std::exit(1);
+    platform->onAdvance = nullptr;
+    throw CaptureStopped{Ending::ShowDidNotEnd};
 }
 
 void timePassed(uint64_t now) {
@@ -152,38 +158,15 @@ void timePassed(uint64_t now) {
     if (now % frame != 0) return;
     while ((nextFrame + 1) * frame <= now && !wrapped) writeFrame();
     if (wrapped) {
-        if (!finishRecording()) std::exit(1);
+        if (finishRecording() == Ending::OutputFailed) throw CaptureStopped{Ending::OutputFailed};
         graceEnd = now + platform->unitsPerSecond();
         platform->onAdvance = watchAfterWrap;
         return;
     }
     nextFrameMoment = momentNow();
     showProgress(nextFrameMoment.order, nextFrame);
-    if (interrupted) {
-        finishRecording();
-        std::exit(130);
-    }
-    if (writeFailed || (options.stopOrder >= 0 && nextFrameMoment.order >= options.stopOrder)) {
-        bool ok = finishRecording();
-        std::exit(ok ? 0 : 1);
-    }
-}
-
-bool openSideFiles(std::string& error) {
-    if (!options.framesDir.empty()) {
-        if (mkdir(options.framesDir.c_str(), 0777) != 0 && errno != EEXIST)
-            return error = "cannot make the folder " + options.framesDir + ": " + std::strerror(errno), false;
-        const std::string probe = options.framesDir + "/.glimmerhorn-capture";
-        std::FILE* f = std::fopen(probe.c_str(), "wb");
-        if (!f) return error = "cannot write into " + options.framesDir + ": " + std::strerror(errno), false;
-        std::fclose(f);
-        std::remove(probe.c_str());
-    }
-    if (!options.wavFile.empty() && !wav.open(options.wavFile))
-        return error = "cannot write " + options.wavFile + ": " + std::strerror(errno), false;
-    if (!options.logFile.empty() && !(logFile = std::fopen(options.logFile.c_str(), "w")))
-        return error = "cannot write " + options.logFile + ": " + std::strerror(errno), false;
-    return true;
+    if (interrupted) stop(Ending::Interrupted);
+    if (writeFailed || (options.stopOrder >= 0 && nextFrameMoment.order >= options.stopOrder)) stop(Ending::Complete);
 }
 
 }  // namespace
@@ -194,7 +177,7 @@ bool startRecording(VirtualPlatform& vp, const Options& o, const SongFacts& f, s
     facts = f;
     nextFrameMoment.order = o.startOrder;
     MovieSettings settings{o.fps, o.aspect, o.scale, o.preset, o.crf};
-    if (!openSideFiles(error) || !openMovie(o.output, settings, error)) return false;
+    if (!sides.open(o, error) || !openMovie(o.output, settings, error)) return false;
     recording = true;
     vp.keepFrames = false;
     vp.onFrame = presented;
@@ -218,22 +201,25 @@ void playOutToWrap() {
     if (target > platform->now()) platform->advance(target - platform->now());
 }
 
-bool finishRecording() {
-    if (!recording) return true;
+Ending finishRecording() {
+    if (!recording) return ending;
     recording = false;
     platform->onAdvance = nullptr;
     platform->onFrame = nullptr;
     platform->setAudioSink(nullptr, nullptr);
 
-    if (nextFrame == 0)
+    // A movie without frames, or one whose writing failed part way, cannot
+    // be played: it is removed.
+    if (nextFrame == 0 || movieFailed) {
         discardMovie();
-    else if (!closeMovie())
-        failed("the movie");
-    if (wav.isOpen() && !wav.close()) failed("the WAV file");
-    if (logFile && std::fclose(logFile) != 0) failed("the log");
-    logFile = nullptr;
-    endProgress(nextFrame, platform->fps(), writeFailed ? failedOutput : nullptr);
-    return !writeFailed;
+    } else if (!closeMovie()) {
+        failedMovie();
+        discardMovie();
+    }
+    if (const char* side = sides.close()) failed(side);
+    endProgress(nextFrame, platform->fps(), writeFailed ? failedOutput : nullptr, stats);
+    if (writeFailed) ending = Ending::OutputFailed;
+    return ending;
 }
 
 }  // namespace capture

@@ -1,9 +1,10 @@
 #include "capture/side_files.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
-
 #include <vector>
 
 #include "ground/screen.h"
@@ -11,7 +12,6 @@
 namespace capture {
 
 namespace {
-constexpr int kWidth = kScreenWidth, kHeight = kScreenHeight;
 constexpr uint32_t kSampleRate = 44100;
 
 void put16(uint8_t* p, uint16_t v) {
@@ -36,13 +36,13 @@ bool writeFramePng(const std::string& path, const Uint8* pixels, const SDL_Color
     }
     png_init_io(png, file);
     png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[256];
     for (int i = 0; i < 256; ++i) colours[i] = png_color{palette[i].r, palette[i].g, palette[i].b};
     png_set_PLTE(png, info, colours, 256);
     png_write_info(png, info);
-    for (int y = 0; y < kHeight; ++y) png_write_row(png, const_cast<png_bytep>(pixels + y * kWidth));
+    for (int y = 0; y < kScreenHeight; ++y) png_write_row(png, const_cast<png_bytep>(pixels + y * kScreenWidth));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(file) == 0;
@@ -80,6 +80,50 @@ bool WavFile::close() {
     ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
     return ok;
+}
+
+bool SideFiles::open(const Options& options, std::string& error) {
+    framesDir_ = options.framesDir;
+    if (!framesDir_.empty()) {
+        if (mkdir(framesDir_.c_str(), 0777) != 0 && errno != EEXIST)
+            return error = "cannot make the folder " + framesDir_ + ": " + std::strerror(errno), false;
+        const std::string probe = framesDir_ + "/.glimmerhorn-capture";
+        std::FILE* f = std::fopen(probe.c_str(), "wb");
+        if (!f) return error = "cannot write into " + framesDir_ + ": " + std::strerror(errno), false;
+        std::fclose(f);
+        std::remove(probe.c_str());
+    }
+    if (!options.wavFile.empty() && !wav_.open(options.wavFile))
+        return error = "cannot write " + options.wavFile + ": " + std::strerror(errno), false;
+    if (!options.logFile.empty() && !(log_ = std::fopen(options.logFile.c_str(), "w")))
+        return error = "cannot write " + options.logFile + ": " + std::strerror(errno), false;
+    return true;
+}
+
+const char* SideFiles::writeFrame(uint64_t n, const Uint8* pixels, const SDL_Color* palette, const FrameMoment& moment) {
+    const char* failed = nullptr;
+    if (!framesDir_.empty()) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame%06llu.png", static_cast<unsigned long long>(n));
+        if (!writeFramePng(framesDir_ + name, pixels, palette)) failed = "the frame pictures";
+    }
+    if (log_)
+        std::fprintf(log_, "%llu %llu %d %d %s\n", static_cast<unsigned long long>(n),
+                     static_cast<unsigned long long>(moment.ms), moment.order, moment.row,
+                     moment.scene ? moment.scene : "-");
+    return failed;
+}
+
+const char* SideFiles::writeSound(const int16_t* samples, size_t frames) {
+    return wav_.isOpen() && !wav_.write(samples, frames) ? "the WAV file" : nullptr;
+}
+
+const char* SideFiles::close() {
+    const char* failed = nullptr;
+    if (wav_.isOpen() && !wav_.close()) failed = "the WAV file";
+    if (log_ && std::fclose(log_) != 0 && !failed) failed = "the log";
+    log_ = nullptr;
+    return failed;
 }
 
 }  // namespace capture

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/virtual/virtual_platform.h"
 #include "ground/music_clock.h"
+#include "platform/virtual/virtual_platform.h"
+#include "show/scene_table.h"
 #include "show/shell.h"
 #include "sound/song_player.h"
 
@@ -53,7 +54,7 @@ void closeStill(double now) {
 
 void presented(const CapturedFrame& f) {
     const double now = secondsOf(f);
-    const std::string scene = runningSceneName() ? runningSceneName() : "start-up";
+    const std::string scene = sceneNow();
     const bool changed = !anyFrame || f.pixels != shownPixels ||
                          std::memcmp(f.palette.data(), shownPalette.data(), sizeof shownPalette) != 0;
     if (scenes.empty() || scenes.back().name != scene) {
@@ -80,8 +81,8 @@ void report() {
     std::string worstScene;
     double endPictureAt = end;
     for (const Scene& s : scenes) {
-        const bool endPicture = s.name == "showMain";
-        std::printf("%-16s %9.2f %9.2f %15.2f  %d.%d\n", endPicture ? "end picture" : s.name.c_str(), s.startSeconds,
+        const bool endPicture = s.name == "end picture";
+        std::printf("%-16s %9.2f %9.2f %15.2f  %d.%d\n", s.name.c_str(), s.startSeconds,
                     s.endSeconds - s.startSeconds, s.longest.seconds, s.longest.order, s.longest.row);
         if (endPicture) {
             endPictureAt = s.startSeconds;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "show/scene_table.h"
 #include "show/shell.h"
 
 namespace {
@@ -129,8 +130,7 @@ public:
 
 private:
     void note() {
-        const char* scene = runningSceneName();
-        byScene.enter(scene ? scene : "start-up");
+        byScene.enter(sceneNow());
         char name[32];
         std::snprintf(name, sizeof name, "order %d", order_);
         byOrder.enter(name);

@@ -252,6 +252,41 @@ TEST(CaptureTest, StopOrderEndsTheFilesWhenTheSongGetsThere) {
     EXPECT_EQ(log.back().row, rowsOf(0) - 1);
 }
 
+// Ctrl-C part way: the capture stops at the next frame with every file
+// complete, says what it wrote and exits with 130 (a capture the signal
+// killed would say nothing).
+TEST(CaptureTest, InterruptStopsWithCompleteFilesAndStatus130) {
+    ScratchDir dir;
+    const std::string command = "'" + kCapture + "' --assets '" + kShow +
+                                "' --scale 1 --fps 10 --log run.log --wav run.wav out.mkv 2> capture.err & pid=$!; "
+                                "for i in $(seq 600); do [ -s run.log ] && break; sleep 0.1; done; "
+                                "kill -INT $pid; wait $pid";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(raw != -1 && WIFEXITED(raw)) << raw;
+    EXPECT_EQ(WEXITSTATUS(raw), 130);
+    const std::string err = slurp(dir.file("capture.err"));
+    EXPECT_NE(err.find("glimmerhorn-capture: wrote "), std::string::npos) << err;
+    const std::vector<LogLine> log = readLog(dir.file("run.log"));
+    expectConsistent(probe(dir.file("out.mkv")), log, wavSampleFrames(dir.file("run.wav")), 10);
+    EXPECT_LT(log.size(), 3000u) << "it stopped part way";
+}
+
+// The summary ends with the lines --stats prints for a live show, one per
+// scene of the part captured; the closing routine's two scenes apart.
+TEST(CaptureTest, SummaryGivesTheShowsFramesSceneByScene) {
+    ScratchDir dir;
+    CaptureRun r = capture(dir, "--scale 1 --fps 10 --start-order 76 --stop-order 78 out.mp4");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const size_t heading = r.err.find("\nscene           frames  mean fps  99% frame ms   late\n");
+    ASSERT_NE(heading, std::string::npos) << r.err;
+    const std::string lines = r.err.substr(heading + 1);
+    const size_t flight = lines.find("\nJulia "), curve = lines.find("\nLissajous ");
+    ASSERT_NE(flight, std::string::npos) << r.err;
+    ASSERT_NE(curve, std::string::npos) << r.err;
+    EXPECT_LT(flight, curve) << r.err;
+    EXPECT_GT(std::atoi(lines.c_str() + curve + 11), 10) << "frames of the curve\n" << r.err;
+}
+
 TEST(CaptureTest, StartNearTheEndRunsToTheShowsOwnExit) {
     ScratchDir dir;
     const int last = lastOrder();
@@ -336,18 +371,19 @@ struct BadCommand {
     const char* name;
     std::string args;
     const char* says;
+    int status = 1;  // 2 for a bad command line, as the show's own program
 };
 
 void PrintTo(const BadCommand& c, std::ostream* os) { *os << c.args; }
 
 class CaptureRefusesTest : public ::testing::TestWithParam<BadCommand> {};
 
-TEST_P(CaptureRefusesTest, WithOneClearLineAndStatusOne) {
+TEST_P(CaptureRefusesTest, WithOneClearLineAndItsStatus) {
     ScratchDir dir;
     std::string args = GetParam().args;
     if (size_t at = args.find("LAST+1"); at != std::string::npos) args.replace(at, 6, std::to_string(lastOrder() + 1));
     CaptureRun r = capture(dir, args);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, GetParam().status);
     EXPECT_EQ(r.err.rfind("glimmerhorn-capture: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -355,17 +391,19 @@ TEST_P(CaptureRefusesTest, WithOneClearLineAndStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CaptureRefusesTest,
-    ::testing::Values(BadCommand{"unknownOption", "--colour red out.mp4", "unknown option --colour"},
-                      BadCommand{"noOutput", "--fps 30", "no output file"},
-                      BadCommand{"otherContainer", "out.avi", ".mp4 or .mkv"},
-                      BadCommand{"zeroFps", "--fps 0 out.mp4", "--fps needs a whole number"},
-                      BadCommand{"fpsNotANumber", "--fps=fast out.mp4", "--fps needs a whole number"},
-                      BadCommand{"missingValue", "out.mp4 --seed", "--seed needs a number"},
-                      BadCommand{"badAspect", "--aspect 16:9 out.mp4", "--aspect must be"},
-                      BadCommand{"unknownPreset", "--preset quick out.mp4", "--preset must be one of"},
-                      BadCommand{"scaleWithoutSquare", "--aspect 4:3 --scale 3 out.mp4", "--scale needs --aspect square"},
-                      BadCommand{"crfOutOfRange", "--crf 52 out.mp4", "--crf needs a whole number from 0 to 51"},
-                      BadCommand{"stopBeforeStart", "--start-order 12 --stop-order 12 out.mp4", "--stop-order must be above"},
+    ::testing::Values(BadCommand{"unknownOption", "--colour red out.mp4", "unknown option --colour", 2},
+                      BadCommand{"unknownOptionWithHelp", "--help --colour", "unknown option --colour", 2},
+                      BadCommand{"unknownOptionBeforeVersion", "--colour --version", "unknown option --colour", 2},
+                      BadCommand{"noOutput", "--fps 30", "no output file", 2},
+                      BadCommand{"otherContainer", "out.avi", ".mp4 or .mkv", 2},
+                      BadCommand{"zeroFps", "--fps 0 out.mp4", "--fps needs a whole number", 2},
+                      BadCommand{"fpsNotANumber", "--fps=fast out.mp4", "--fps needs a whole number", 2},
+                      BadCommand{"missingValue", "out.mp4 --seed", "--seed needs a number", 2},
+                      BadCommand{"badAspect", "--aspect 16:9 out.mp4", "--aspect must be", 2},
+                      BadCommand{"unknownPreset", "--preset quick out.mp4", "--preset must be one of", 2},
+                      BadCommand{"scaleWithoutSquare", "--aspect 4:3 --scale 3 out.mp4", "--scale needs --aspect square", 2},
+                      BadCommand{"crfOutOfRange", "--crf 52 out.mp4", "--crf needs a whole number from 0 to 51", 2},
+                      BadCommand{"stopBeforeStart", "--start-order 12 --stop-order 12 out.mp4", "--stop-order must be above", 2},
                       BadCommand{"startPastTheSong", "--start-order LAST+1 out.mp4", "past the song's last order"},
                       BadCommand{"unwritableOutput", "/nonexistent-folder/out.mp4", "cannot write /nonexistent-folder/out.mp4"},
                       BadCommand{"unwritableWav", "--wav /nonexistent-folder/a.wav out.mp4", "cannot write /nonexistent-folder/a.wav"}),
@@ -377,7 +415,8 @@ namespace {
 
 // The file system takes the header but refuses the movie part way (a file
 // size limit of 64 KB, an eighth of the whole): the capture stops there,
-// frames before its end, with one line and status 1.
+// frames before its end, with one line and status 1, and removes the movie
+// it could not complete.
 TEST(CaptureTest, MovieRefusedPartWayStopsThereWithOneLine) {
     ScratchDir dir;
     const std::string args = "--scale 1 --stop-order 4 --log run.log out.mp4";
@@ -388,6 +427,7 @@ TEST(CaptureTest, MovieRefusedPartWayStopsThereWithOneLine) {
     CaptureRun r = capture(dir, args, kShow, "trap '' XFSZ; ulimit -f 64; ");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("glimmerhorn-capture: could not write the movie\n"), std::string::npos) << r.err;
+    EXPECT_NE(access(dir.file("out.mp4").c_str(), F_OK), 0) << "the unplayable part of a movie is left behind";
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;  // the line that starts the run, and this
     EXPECT_LT(readLog(dir.file("run.log")).size(), wholeRun * 3 / 4);
 }

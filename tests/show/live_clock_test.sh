@@ -5,7 +5,7 @@
 # less the song heard stays where it was before the stop: within a frame at
 # the median and 50 ms at most. The show writes both clocks for every frame
 # (GLIMMERHORN_CLOCK_LOG).
-#   bash tests/live_clock_test.sh SHOW_DIR
+#   bash tests/show/live_clock_test.sh SHOW_DIR
 set -euo pipefail
 show_dir=$1
 for program in Xvfb pulseaudio; do

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -134,8 +135,10 @@ TEST_P(PictureScalerTest, BlocksAndPlainLoopAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PictureScalerTest,
+                         // Widths whose rows (or chroma rows) end part way through a
+                         // block of eight as well: the pass across stays in its row.
                          ::testing::Values(Size{1728, 1080}, Size{1440, 1080}, Size{320, 200}, Size{640, 400},
-                                           Size{960, 600}),
+                                           Size{960, 600}, Size{1004, 628}, Size{330, 206}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
@@ -151,6 +154,28 @@ TEST(PictureScalerTest, WholeScaleRepeatsEachPixel) {
             const long value = std::lround(valuesOf(f.palette[f.pixels[y / 3 * kW + x / 3]])[0] * 64);
             ASSERT_EQ(out.at(0, x, y), (value + 32) / 64) << x << "," << y;
         }
+}
+
+// A flat colour comes out as its BT.709 value, limited range, held to
+// 1/64 of a level and then rounded to a whole level, in all three planes,
+// across the whole range of colours (every 17th level of each primary).
+TEST(PictureScalerTest, FlatColoursComeOutAtTheirValues) {
+    Frame f;
+    std::fill(f.pixels.begin(), f.pixels.end(), Uint8(9));
+    capture::PictureScaler scaler(kW, kH);
+    Picture out(kW, kH);
+    for (int r = 0; r < 256; r += 17)
+        for (int g = 0; g < 256; g += 17)
+            for (int b = 0; b < 256; b += 17) {
+                f.palette[9] = SDL_Color{Uint8(r), Uint8(g), Uint8(b), 0};
+                scaler.scale(f.pixels.data(), f.palette.data(), out.data, out.strides);
+                const std::array<double, 3> want = valuesOf(f.palette[9]);
+                for (int plane = 0; plane < 3; ++plane) {
+                    const long held = std::lround(want[size_t(plane)] * 64);
+                    ASSERT_EQ(out.at(plane, plane ? 77 : 155, plane ? 49 : 99), (held + 32) / 64)
+                        << "plane " << plane << " of " << r << "," << g << "," << b;
+                }
+            }
 }
 
 }  // namespace

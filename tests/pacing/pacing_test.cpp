@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "show/scene_table.h"
 #include "support/files.h"
 #include "support/show_fixture.h"
 
@@ -35,9 +36,10 @@ TEST(Pacing, WholeShowHoldsNoPictureLongerThanSixSecondsBeforeTheEnd) {
     ScratchDir dir;
     PacingRun r = pacing(dir, "--fps 10 --seed 1");
     ASSERT_EQ(r.status, 0) << r.out;
-    for (const char* scene : {"introScene", "starfieldScene", "bouncerScene", "greetingsScene", "duckScene",
-                              "picturePairScene", "noiseScene", "mosaicScene", "juliaScene", "end picture"})
-        EXPECT_NE(r.out.find(std::string("\n") + scene + " "), std::string::npos) << scene << " did not run\n" << r.out;
+    for (const SceneRow& row : sceneTable()) {
+        const std::string scene = row.name;
+        EXPECT_NE(r.out.find("\n" + scene + " "), std::string::npos) << scene << " did not run\n" << r.out;
+    }
 
     const std::string summary = "longest still before it ";
     const size_t at = r.out.find(summary);

@@ -142,8 +142,11 @@ TEST_P(PacingOnADisplay, KeepsNearSeventyWithEqualWholeRefreshHolds) {
         EXPECT_EQ(pacer.refreshesPerFrame(), c.holds);
     }
 
+    // Long enough for two chances to measure again (five seconds apart at
+    // the most): an unchanged display must not be measured again, which
+    // would hold the picture while it measures.
     int frame = 0;
-    runShow(display, pacer, display.now + 3000, frame);
+    runShow(display, pacer, display.now + 12000, frame);
     const std::vector<FakeDisplay::Present> firsts = firstPresents(display, 10);
     EXPECT_NEAR(fps(firsts), c.fps, c.fps * 0.005);
     EXPECT_GE(fps(firsts), 60 - 1e-9);

@@ -1,5 +1,6 @@
-// Start-up, failures, the exit-time release order, the end wait and the
-// input pump, each run in a child process since they end in exit().
+// The show's start-up, failures, schedule, the exit-time release order, the
+// end wait and quitting, each run in a child process since they end in
+// exit().
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,9 +14,6 @@
 #include <system_error>
 #include <vector>
 
-#include "ground/input_pump.h"
-#include "ground/music_clock.h"
-#include "ground/random.h"
 #include "show/shell.h"
 #include "sound/sound_errors.h"
 #include "sound/song_player_internal.h"
@@ -362,81 +360,6 @@ TEST(SoundErrorText, CoversTheTableAndEverythingElse) {
     EXPECT_STREQ(soundErrorText(18), "Required Mediaplayer codec is not installed");
     EXPECT_STREQ(soundErrorText(19), "Unknown error");
     EXPECT_STREQ(soundErrorText(-1), "Unknown error");
-}
-
-TEST(Random, FollowsTheClassicGenerator) {
-    show::srand(1);
-    const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
-    for (int value : expected) EXPECT_EQ(show::rand(), value);
-    show::srand(0xffffffffu);
-    for (int i = 0; i < 1000; ++i) {
-        int v = show::rand();
-        ASSERT_GE(v, 0);
-        ASSERT_LE(v, 32767);
-    }
-}
-
-// pumpEvents: the child counts the calls it survives.
-ChildResult pumpCalls(const std::function<void(VirtualPlatform&)>& queue, int calls) {
-    return runChild([&] {
-        VirtualPlatform vp;
-        queue(vp);
-        useVirtualPlatform(&vp);
-        for (int i = 0; i < calls; ++i) {
-            pumpEvents();
-            std::printf("%d\n", i + 1);
-        }
-    });
-}
-
-TEST(PumpEvents, TakesOneEventPerCallAndIgnoresOtherEvents) {
-    ChildResult r = pumpCalls(
-        [](VirtualPlatform& vp) {
-            vp.queueKey(SDLK_ESCAPE, 0, false);  // a release does nothing
-            vp.queueKey(SDLK_q, 0, false);
-            vp.queueKey(SDLK_a, 0);
-            vp.queueKey(SDLK_ESCAPE, 0);
-        },
-        10);
-    EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(r.out, "1\n2\n3\n") << "the Escape press is the fourth event";
-}
-
-TEST(PumpEvents, WithoutEventsReturns) {
-    ChildResult r = pumpCalls([](VirtualPlatform&) {}, 3);
-    EXPECT_EQ(r.out, "1\n2\n3\n");
-}
-
-class MusicClock : public ShowTest {};
-
-TEST_F(MusicClock, WaitForOrderReturnsAtOnceWhenReached) {
-    vp.setPosition(7, 3);
-    waitForOrder(7);
-    waitForOrder(2);
-    EXPECT_EQ(vp.pollCount(), 0u);
-    EXPECT_EQ(currentOrder(), 7);
-    EXPECT_EQ(currentRow(), 3);
-}
-
-TEST_F(MusicClock, WaitForOrderWaitsUntilReached) {
-    vp.scriptPosition([](Uint32 ms) { return std::make_pair(int(ms / 100), 0); });
-    waitForOrder(5);
-    EXPECT_EQ(currentOrder(), 5);
-    EXPECT_EQ(vp.ticks(), 500u);
-}
-
-TEST(MusicClockWrap, WaitForOrderKeepsWaitingAcrossAWrapBelowIt) {
-    ChildResult r = runChild([] {
-        VirtualPlatform vp;
-        // Orders 8, 9, then wrapped round to 3 for good; a quit comes late.
-        vp.scriptPosition([](Uint32 ms) { return std::make_pair(ms < 1000 ? 8 : ms < 2000 ? 9 : 3, 0); });
-        vp.queueKey(SDLK_ESCAPE, 5000);
-        useVirtualPlatform(&vp);
-        waitForOrder(10);
-        std::printf("returned\n");
-    });
-    EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

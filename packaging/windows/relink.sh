@@ -6,4 +6,4 @@ prefix=${1:?usage: sh relink.sh PREFIX}
 # The show's screen calls go through its own scaler (scaled_screen.cpp).
 x86_64-w64-mingw32-g++-posix -static -mwindows -o glimmerhorn.exe glimmerhorn.o \
   -Wl,--wrap=SDL_SetVideoMode -Wl,--wrap=SDL_UpdateRect -Wl,--wrap=SDL_SetPalette \
-  -lmingw32 "$prefix/lib/libSDLmain.a" "$prefix/lib/libSDL.a" -luser32 -lgdi32 -lwinmm -ldxguid
+  -lmingw32 "$prefix/lib/libSDLmain.a" "$prefix/lib/libSDL.a" -luser32 -lgdi32 -lwinmm -ldxguid -ldwmapi

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Reads screenshots that xwd wrote (24-bit colour, 32 bits a pixel).
+"""Reads screenshots that xwd wrote (24-bit colour, 24 or 32 bits a pixel).
 
   screenshot.py png SHOT.xwd OUT.png
       writes the screenshot as a PNG
@@ -21,14 +21,15 @@ def read_xwd(path):
     fields = struct.unpack(">25I", data[:100])
     header_size, width, height = fields[0], fields[4], fields[5]
     byte_order, bits_per_pixel, bytes_per_line, ncolours = fields[7], fields[11], fields[12], fields[19]
-    if bits_per_pixel != 32:
-        raise SystemExit(f"{path}: {bits_per_pixel} bits a pixel, not 32")
+    if bits_per_pixel not in (24, 32):
+        raise SystemExit(f"{path}: {bits_per_pixel} bits a pixel")
+    size = bits_per_pixel // 8
     start = header_size + 12 * ncolours
+    order = "little" if byte_order == 0 else "big"
     rows = []
     for y in range(height):
-        line = data[start + y * bytes_per_line:start + y * bytes_per_line + 4 * width]
-        order = "<" if byte_order == 0 else ">"
-        rows.append([v & 0xFFFFFF for v in struct.unpack(f"{order}{width}I", line)])
+        line = data[start + y * bytes_per_line:start + y * bytes_per_line + size * width]
+        rows.append([int.from_bytes(line[i:i + size], order) & 0xFFFFFF for i in range(0, size * width, size)])
     return width, height, rows
 
 

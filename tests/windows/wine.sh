@@ -1,7 +1,7 @@
 # Sourced by the Windows tests: runs Windows programs under Wine in a
 # prefix of its own under build/, made on first use (some 10 s), quietly and
 # with no sound drivers (the show then plays silently).
-export WINEPREFIX=${WINEPREFIX:-$PWD/build/windows-wine}
+export WINEPREFIX=${WINEPREFIX:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/windows-wine}
 export WINEARCH=win64
 export WINEDEBUG=-all
 # No sound drivers, and no offers to install .NET or a browser engine.

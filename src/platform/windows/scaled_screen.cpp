@@ -1,6 +1,7 @@
 #include "platform/windows/scaled_screen.h"
 
 #include <SDL.h>
+#include <dwmapi.h>
 
 #include <cstring>
 
@@ -18,7 +19,6 @@ void SDL_DitherColors(SDL_Color* colours, int bpp);
 
 namespace {
 
-int windowScale = 1;
 int desktopWidth = 0;
 int desktopHeight = 0;
 // What the show draws into, and the window or screen it is shown on.
@@ -46,11 +46,13 @@ void drawScaled(int x, int y, int w, int h) {
     }
     SDL_UnlockSurface(shown);
     __real_SDL_UpdateRect(shown, layout.left + x * s, layout.top + y * s, Uint32(w * s), Uint32(h * s));
+    // A whole picture waits for the desktop's next refresh, as a present in
+    // step with the display does (the frame pacer measures it). Without the
+    // desktop's compositor this returns at once, and frames follow the clock.
+    if (w == kScreenWidth && h == kScreenHeight) DwmFlush();
 }
 
 }  // namespace
-
-void scaleWindowBy(int scale) { windowScale = scale; }
 
 extern "C" SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
     if (width != kScreenWidth || height != kScreenHeight || bpp != 8)
@@ -62,8 +64,8 @@ extern "C" SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, 
         desktopHeight = info && info->current_h > 0 ? info->current_h : kScreenHeight;
     }
     const bool fullScreen = flags & SDL_FULLSCREEN;
-    const int w = fullScreen ? desktopWidth : kScreenWidth * windowScale;
-    const int h = fullScreen ? desktopHeight : kScreenHeight * windowScale;
+    const int w = fullScreen ? desktopWidth : kScreenWidth * windowPixelScale();
+    const int h = fullScreen ? desktopHeight : kScreenHeight * windowPixelScale();
     shown = __real_SDL_SetVideoMode(w, h, 32, fullScreen ? SDL_FULLSCREEN : 0);
     if (!shown) return nullptr;
     if (fullScreen) SDL_ShowCursor(SDL_DISABLE);

@@ -7,6 +7,6 @@
 // surface's colours, every pixel a square of whole pixels, centred on black.
 #pragma once
 
-// The window's pixels are this many times as large; call before the video
-// mode is set.
-void scaleWindowBy(int scale);
+// How many times as large the window's pixels are, as videoModeFlags chose
+// (windows_display.cpp).
+int windowPixelScale();

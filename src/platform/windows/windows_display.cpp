@@ -9,22 +9,25 @@
 namespace {
 
 bool windowed = false;
-int windowScale = 0;
+int requestedScale = 0;
+int chosenScale = 1;
 
 }  // namespace
 
 void requestWindow(int scale) {
     windowed = true;
-    windowScale = scale;
+    requestedScale = scale;
 }
 
 Uint32 videoModeFlags() {
     if (!windowed) return SDL_FULLSCREEN;
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     const bool known = info && info->current_w > 0 && info->current_h > 0;
-    scaleWindowBy(windowScale > 0 ? windowScale : known ? windowScaleFor(info->current_w, info->current_h) : 1);
+    chosenScale = requestedScale > 0 ? requestedScale : known ? windowScaleFor(info->current_w, info->current_h) : 1;
     return 0;
 }
+
+int windowPixelScale() { return chosenScale; }
 
 // The scaled screen already keeps whole pixels.
 void keepWholePixels() {}

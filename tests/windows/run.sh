@@ -13,8 +13,8 @@ work=$(mktemp -d)
 xvfb=""
 show=""
 cleanup() {
-  [ -n "$show" ] && kill "$show" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  [ -z "$show" ] || kill "$show" 2>/dev/null || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
   /usr/lib/wine/wineserver -k 2>/dev/null || true
   rm -rf "$work"
 }
@@ -26,6 +26,17 @@ fail() {
 }
 exe=$PWD/build/windows-build
 folder=$PWD/build/windows/glimmerhorn-win64
+
+# A 1280x1024 screen: full screen, pixels 4 wide with bands of 112 rows
+# above and below; the window fits pixels 3 wide.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
+
+# Wine's first program starts its desktop on the display it finds, for
+# every program after it: all of them run on this Xvfb.
+/usr/lib/wine/wineserver -k 2>/dev/null || true
 
 echo "windows test: frame hashes of the whole show, native and under Wine"
 build/glimmerhorn-frame-hashes 70 build/show >"$work/native.txt"
@@ -42,20 +53,14 @@ else
   echo "ok   $frames frames identical"
 fi
 
-# A 1280x1024 screen: full screen, pixels 4 wide with bands of 112 rows
-# above and below; the window fits pixels 3 wide.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
-
 # Starts the show in a folder with the given options, and waits for its
 # window; sets show (the process) and window (its X window).
 start_show() {
   local dir=$1; shift
   (cd "$dir" && exec $WINE glimmerhorn.exe "$@") >"$work/out" 2>"$work/err" &
   show=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Glimmerhorn - VeXOLaN$' | head -1)
+  window=$(timeout 60 xdotool search --sync --limit 1 --onlyvisible --name '^Glimmerhorn - VeXOLaN$' || true)
+  [ -n "$window" ] || { echo "FAIL the show's window did not appear:"; cat "$work/err"; exit 1; }
 }
 
 # Escape, then the show's exit status.
@@ -118,7 +123,7 @@ echo "windows test: a missing picture, the program started with no console"
 # As from a double-click: no standard streams and no console to attach to.
 (cd "$work/broken" && exec $WINE glimmerhorn.exe --window <&- >&- 2>&-) &
 show=$!
-box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Glimmerhorn$' | head -1 || true)
+box=$(timeout 60 xdotool search --sync --limit 1 --onlyvisible --name '^Glimmerhorn$' || true)
 if [ -z "$box" ]; then
   fail "no message box came"
   kill "$show"

@@ -10,7 +10,7 @@ packages=(g++ make cmake pkg-config
           libsdl1.2-compat-dev libopenmpt-dev libx11-dev libfreetype-dev fonts-dejavu-core
           libgtest-dev libbenchmark-dev clang libclang-rt-dev
           libavformat-dev libavcodec-dev libavutil-dev libpng-dev
-          dpkg-dev lintian xvfb openbox)
+          dpkg-dev lintian xvfb openbox pulseaudio)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

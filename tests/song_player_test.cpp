@@ -289,6 +289,8 @@ TEST_P(DeviceTimeline, ReportsWhatTheListenerHearsAtEachStep) {
                 ASSERT_TRUE(step.heard < int64_t(kFramesPerRow) || step.heard % int64_t(kFramesPerRow) >= 300);
                 EXPECT_EQ(FMUSIC_GetOrder(song), expected.first) << "at frame " << step.at - playedAt << " of the play";
                 EXPECT_EQ(FMUSIC_GetRow(song), expected.second) << "at frame " << step.at - playedAt << " of the play";
+                EXPECT_NEAR(songplayer::heardMs(), step.heard < 0 ? -1 : double(step.heard) * 1000 / 44100, 1e-6)
+                    << "at frame " << step.at - playedAt << " of the play";
                 break;
             }
         }
@@ -308,6 +310,23 @@ TEST_F(SongPlayerTest, WithoutADeviceTheSongPlaysSilently) {
     EXPECT_EQ(err.find("glimmerhorn: no audio device ("), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_TRUE(positionMoves(song));
+}
+
+TEST_F(SongPlayerTest, ADeviceThatDoesNotPlayGivesWayToTheSilentClock) {
+    songoutput::driveDeviceFromCaller(true);
+    FMUSIC_MODULE* song = playSong(songplayer::Output::Automatic);
+    EXPECT_EQ(songplayer::heardMs(), -1);
+    testing::internal::CaptureStderr();
+    songplayer::playSilently();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "glimmerhorn: the audio device does not play; the song plays silently in real time\n");
+    EXPECT_EQ(songplayer::activeOutput(), songplayer::Output::Silent);
+    EXPECT_EQ(songplayer::heardMs(), -1);
+    EXPECT_TRUE(positionMoves(song));
+    // Should the device wake after all, it plays silence.
+    std::vector<uint8_t> buffer(4096, 0x55);
+    songoutput::deviceCallback(buffer.data(), int(buffer.size()));
+    EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0), 4096);
 }
 
 }  // namespace

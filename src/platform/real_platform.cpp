@@ -1,10 +1,12 @@
-// The platform of a live run: SDL's clock, display and event queue, and the
-// song player's position. Whole frames and palette changes are paced to the
+// The platform of a live run: the show's clock (SDL's, following the song as
+// heard), SDL's display and event queue, and the song player's position. Whole frames and palette changes are paced to the
 // display (platform/frame_pacing.h); partial updates show at once.
 #include "platform/real_platform.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "platform/frame_pacing.h"
 #include "platform/frame_stats.h"
 #include "platform/platform.h"
+#include "platform/show_clock.h"
 #include "shell/screen.h"
 #include "sound/song_player.h"
 
@@ -24,7 +27,7 @@ class RealPlatform : public Platform, private PresentTarget {
 public:
     Uint32 ticks() override {
         if (palettePolled_) presentPalette();
-        return SDL_GetTicks();
+        return Uint32(uint64_t(clock_.read(SDL_GetTicks(), songplayer::heardMs())));
     }
     void delay(Uint32 ms) override {
         if (paletteDirty_) presentPalette();
@@ -34,6 +37,8 @@ public:
 
     SDL_Surface* attachDisplay(SDL_Surface* display) override {
         display_ = display;
+        if (const char* log = std::getenv("GLIMMERHORN_CLOCK_LOG")) clockLog_ = std::fopen(log, "w");
+        if (clockLog_) std::setvbuf(clockLog_, nullptr, _IOLBF, 0);
         keepWholePixels();
         char driver[32] = "";
         SDL_VideoDriverName(driver, sizeof driver);
@@ -55,6 +60,7 @@ public:
             noteFrame(pacer_.showFrame([&] { present(s, x, y, w, h, withPalette); }));
         else
             present(s, x, y, w, h, false);
+        if (clockLog_) logClocks();
         presentedSincePoll_ = true;
     }
 
@@ -130,6 +136,14 @@ private:
         waitedSinceFrame_ = false;
     }
 
+    // GLIMMERHORN_CLOCK_LOG names a file that gets a line for every present: the wall clock, the show's clock and the song heard, in
+    // milliseconds (-1: none heard), for checking the two stay in step.
+    void logClocks() {
+        const Uint32 wall = SDL_GetTicks();
+        const double heard = songplayer::heardMs();
+        std::fprintf(clockLog_, "%u %.1f %.1f\n", wall, clock_.read(wall, heard), heard);
+    }
+
     double nowMs() override {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
@@ -138,6 +152,8 @@ private:
 
     SDL_Surface* display_ = nullptr;
     SDL_Surface* shadow_ = nullptr;
+    ShowClock clock_;
+    std::FILE* clockLog_ = nullptr;
     FramePacer pacer_{*this};
     FrameStats stats_;
     std::string (*sceneNow_)() = nullptr;

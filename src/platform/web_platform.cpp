@@ -1,4 +1,5 @@
-// The platform of the show in a web browser: the page's clock, sleeping
+// The platform of the show in a web browser: the page's clock following the
+// song as heard (platform/show_clock.h), sleeping
 // that hands the main thread back to the browser, presents drawn into the
 // page's canvas through the display palette and paced to the display's
 // refresh as on the desktop (platform/frame_pacing.h), and the page's keys.
@@ -14,6 +15,7 @@
 
 #include "platform/frame_pacing.h"
 #include "platform/platform.h"
+#include "platform/show_clock.h"
 #include "shell/screen.h"
 #include "sound/song_player.h"
 
@@ -52,7 +54,7 @@ public:
     Uint32 ticks() override {
         if (palettePolled_) presentPalette();
         yieldIfDue();
-        return Uint32(emscripten_get_now());
+        return Uint32(uint64_t(clock_.read(emscripten_get_now(), songplayer::heardMs())));
     }
 
     void delay(Uint32 ms) override {
@@ -173,6 +175,7 @@ private:
         nextFrameMs_ += framePeriodMs_;
     }
 
+    ShowClock clock_;
     SDL_Surface* display_ = nullptr;
     std::array<SDL_Color, 256> shown_{};
     std::vector<Uint8> displayed_ = std::vector<Uint8>(size_t(kScreenWidth) * kScreenHeight, 0);

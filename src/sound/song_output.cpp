@@ -45,6 +45,7 @@ int64_t (*clockOverride)() = nullptr;
 // ask where a device-played song is.
 std::mutex mixing;
 FMUSIC_MODULE* playing = nullptr;  // written by the main thread under the lock
+bool deviceMuted = false;          // likewise: the device plays silence
 std::atomic<uint64_t> framesRendered = 0;  // since the playing song started
 int64_t playStartedAt = 0;  // nanoseconds on the clock
 
@@ -97,7 +98,7 @@ void renderPlaying(int16_t* out, size_t frames, bool markBlocks) {
 void fillDevice(void*, Uint8* stream, int length) {
     const int64_t callbackAt = now();
     std::lock_guard lock(mixing);
-    if (!playing) {
+    if (!playing || deviceMuted) {
         std::memset(stream, 0, size_t(length));
         return;
     }
@@ -121,9 +122,11 @@ void resetDeviceTimeline() {
     stampFrames = 0;
 }
 
-// The buffer handed over at the last callback starts to sound once the one
-// before it has played out, about one buffer's duration later.
-Position heardPosition() {
+// The frame the listener hears now, counted from the play's start: the
+// buffer handed over at the last callback starts to sound once the one
+// before it has played out, about one buffer's duration later. Negative
+// before the first frame sounds.
+int64_t heardFrame() {
     int64_t callbackAt;
     uint64_t first, frames;
     for (;;) {
@@ -134,13 +137,18 @@ Position heardPosition() {
         std::atomic_thread_fence(std::memory_order_acquire);
         if (sequence % 2 == 0 && stampSequence.load(std::memory_order_relaxed) == sequence) break;
     }
-    if (frames == 0) return startPosition;  // the device has not asked for this song yet
+    if (frames == 0) return -1;  // the device has not asked for this song yet
 
     const int64_t sinceCallback = now() - callbackAt;
     int64_t heard = int64_t(first) - int64_t(frames) + sinceCallback * kMixRate / 1000000000;
     heard = std::min(heard, int64_t(first + frames) - 1);
     heard = std::max(heard, lastHeardFrame);
     lastHeardFrame = heard;
+    return heard;
+}
+
+Position heardPosition() {
+    const int64_t heard = heardFrame();
     if (heard < 0) return startPosition;
 
     const uint64_t made = marksMade.load(std::memory_order_acquire);
@@ -204,10 +212,22 @@ void close() {
     {
         std::lock_guard lock(mixing);
         playing = nullptr;
+        deviceMuted = false;
         framesRendered = 0;
     }
     opened = false;
 }
+
+void playSilently() {
+    {
+        std::lock_guard lock(mixing);
+        deviceMuted = true;
+    }
+    output = Output::Silent;
+    std::fprintf(stderr, "glimmerhorn: the audio device does not play; the song plays silently in real time\n");
+}
+
+FMUSIC_MODULE* playingSong() { return playing; }
 
 void play(FMUSIC_MODULE* song, std::unique_ptr<openmpt::module> fresh) {
     std::lock_guard lock(mixing);
@@ -262,5 +282,11 @@ void renderOffline(uint64_t frameCount, AudioSink sink, void* user) {
 }
 
 uint64_t renderedFrames() { return playing ? framesRendered.load() : 0; }
+
+double heardMs() {
+    if (!opened || output != Output::Automatic || !playing) return -1;
+    const int64_t heard = heardFrame();
+    return heard < 0 ? -1 : double(heard) * 1000 / kMixRate;
+}
 
 }  // namespace songplayer

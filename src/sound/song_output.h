@@ -23,4 +23,14 @@ Output activeOutput();  // valid after FSOUND_Init
 using AudioSink = void (*)(const int16_t* interleavedStereo, size_t frames, void* user);
 void renderOffline(uint64_t frameCount, AudioSink sink, void* user);
 
+// The song as the listener hears it from the audio device: milliseconds of
+// the playing song heard since it started to play, advancing smoothly
+// between the device's reports and holding while the device stalls. -1
+// while none of it has been heard yet, and with any other output.
+double heardMs();
+// For a device that does not start to play: the playing song starts again
+// from where it started, now on the silent real-time clock, and the device
+// plays silence.
+void playSilently();
+
 }  // namespace songplayer

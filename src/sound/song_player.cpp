@@ -140,6 +140,13 @@ namespace songplayer {
 
 void setStartOrder(int order) { startOrder = order; }
 
+void playSilently() {
+    FMUSIC_MODULE* song = songoutput::playingSong();
+    if (!song || activeOutput() != Output::Automatic) return;
+    songoutput::playSilently();
+    FMUSIC_PlaySong(song);
+}
+
 void setReportedVersion(float version) { reportedVersion = version; }
 
 }  // namespace songplayer

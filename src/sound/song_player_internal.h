@@ -36,6 +36,10 @@ void close();
 void play(FMUSIC_MODULE* song, std::unique_ptr<openmpt::module> fresh);
 // Stops the song if it is the one playing.
 void stop(FMUSIC_MODULE* song);
+// Leaves the device for the silent output, the device playing silence from
+// now on; the caller plays the song again.
+void playSilently();
+FMUSIC_MODULE* playingSong();
 // The song's position: for the playing song, the one being heard (device),
 // due by now (silent) or last rendered (offline).
 Position position(FMUSIC_MODULE* song);

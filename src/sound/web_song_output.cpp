@@ -76,10 +76,17 @@ void feedWorklet(double heard) {
     }
 }
 
-Position heardPosition() {
+// The frame being heard now, counted from the play's start; negative before
+// the first one. Asking keeps the worklet fed.
+double heardFrame() {
     double heard = std::max(audioHeardFrameJs(), lastHeardFrame);
     lastHeardFrame = heard;
     feedWorklet(heard);
+    return heard;
+}
+
+Position heardPosition() {
+    const double heard = heardFrame();
     if (heard < 0) return startPosition;
     const uint64_t oldest = marksMade > kMarkCount ? marksMade - kMarkCount : 0;
     for (uint64_t i = marksMade; i > oldest; --i)
@@ -113,6 +120,14 @@ void close() {
     framesRendered = 0;
     opened = false;
 }
+
+void playSilently() {
+    if (playing) audioResetJs();
+    output = Output::Silent;
+    std::fprintf(stderr, "glimmerhorn: the page's audio does not play; the song plays silently in real time\n");
+}
+
+FMUSIC_MODULE* playingSong() { return playing; }
 
 void play(FMUSIC_MODULE* song, std::unique_ptr<openmpt::module> fresh) {
     if (fresh) std::swap(song->player, fresh);
@@ -159,5 +174,11 @@ void renderOffline(uint64_t frameCount, AudioSink sink, void* user) {
 }
 
 uint64_t renderedFrames() { return playing ? framesRendered : 0; }
+
+double heardMs() {
+    if (!opened || output != Output::Automatic || !playing) return -1;
+    const double heard = heardFrame();
+    return heard < 0 ? -1 : heard * 1000 / kMixRate;
+}
 
 }  // namespace songplayer

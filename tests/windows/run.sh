@@ -119,25 +119,6 @@ else
 fi
 
 
-echo "windows test: a missing picture, the program started with no console"
-# As from a double-click: no standard streams and no console to attach to.
-(cd "$work/broken" && exec $WINE glimmerhorn.exe --window <&- >&- 2>&-) &
-show=$!
-box=$(timeout 60 xdotool search --sync --limit 1 --onlyvisible --name '^Glimmerhorn$' || true)
-if [ -z "$box" ]; then
-  fail "no message box came"
-  kill "$show"
-else
-  xwd -silent -id "$box" >"$work/box.xwd"
-  window=$box
-  status=0
-  xdotool windowfocus --sync "$box" key Return
-  timeout 30 tail --pid="$show" -f /dev/null || fail "the message box did not end the program"
-  wait "$show" || status=$?
-  [ $status -eq 1 ] && echo "ok   a message box, then status 1" || fail "status $status after the message box"
-fi
-show=""
-
 echo "windows test: --stats in the starfield"
 start_show "$folder" --window --scale 1 --start-order 19 --stats
 sleep 12

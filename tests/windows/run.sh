@@ -5,7 +5,8 @@
 #  2. the live show on Xvfb, in a window and full screen: its first picture
 #     scaled by whole pixels and centred on black; Escape ends it with 0;
 #  3. a missing picture: the native program's one line, and status 1;
-#  4. --stats: the starfield's frames come 70 a second, in step with the clock.
+#  4. --stats: the starfield's frames come 70 a second, in step with the clock;
+#  5. the zip: at most 4 MB, its program importing only Windows' own libraries.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tests/windows/wine.sh
@@ -121,7 +122,7 @@ fi
 
 echo "windows test: --stats in the starfield"
 start_show "$folder" --window --scale 1 --start-order 19 --stats
-sleep 12
+sleep 16
 press_escape || true
 tr -d '\r' <"$work/out" >"$work/stats"
 if ! awk '$1 == "starfield" { found = 1; exit !($3 >= 68 && $3 <= 72) } END { exit !found }' "$work/stats"; then
@@ -130,6 +131,13 @@ if ! awk '$1 == "starfield" { found = 1; exit !($3 >= 68 && $3 <= 72) } END { ex
 else
   echo "ok   $(grep '^starfield' "$work/stats")"
 fi
+
+echo "windows test: the zip"
+zip_kb=$(du -k build/windows/glimmerhorn-win64.zip | cut -f1)
+[ "$zip_kb" -le 4096 ] && echo "ok   $zip_kb kB" || fail "the zip is $zip_kb kB, more than 4 MB"
+imports=$(x86_64-w64-mingw32-objdump -p "$folder/glimmerhorn.exe" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z' | sort)
+foreign=$(echo "$imports" | grep -vxE 'kernel32.dll|user32.dll|gdi32.dll|winmm.dll|msvcrt.dll|dwmapi.dll|advapi32.dll' || true)
+[ -z "$foreign" ] && echo "ok   imports only" $imports || fail "the program imports" $foreign
 
 [ $failures -eq 0 ] || { echo "windows test: $failures failed"; exit 1; }
 echo "windows test: all passed"

@@ -34,6 +34,9 @@ int main(int argc, char* argv[]) {
     if (options.stats) printFrameStatsAtExit();
     songplayer::setStartOrder(options.startOrder);
     quitOnSignals();
+    // The desktop in its own pixels: otherwise, at a display scaling above
+    // 100 %, the system would stretch the window's pixels smoothly.
+    SetProcessDPIAware();
     // Sleeps as short as a millisecond, for the frame pacing and the idle
     // polls (the system's default step is some 15 ms).
     timeBeginPeriod(1);

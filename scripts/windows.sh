@@ -122,7 +122,9 @@ pack() {
   cp "$deps/src/openmpt/LICENSE" "$stage/licences/libopenmpt.txt"
   cp /usr/share/doc/mingw-w64-common/copyright "$stage/licences/mingw-w64-runtime.txt"
   cp "$deps"/src/libsdl1.2_* "$relink/sdl-source/"
-  cp build/windows-build/glimmerhorn.o packaging/windows/relink.sh "$relink/relink/"
+  cp build/windows-build/glimmerhorn-windows.a build/windows-build/libshow_shared.a \
+    "$deps/openmpt/lib/libopenmpt.a" packaging/windows/relink.sh "$relink/relink/"
+  x86_64-w64-mingw32-strip --strip-debug "$relink"/relink/*.a
   # Text files with Windows line ends, for Notepad.
   (cd "$out" &&
      zip -qrX glimmerhorn-win64.zip glimmerhorn-win64 -x '*.txt' &&

@@ -6,7 +6,8 @@
 #     scaled by whole pixels and centred on black; Escape ends it with 0;
 #  3. a missing picture: the native program's one line, and status 1;
 #  4. --stats: the starfield's frames come 70 a second, in step with the clock;
-#  5. the zip: at most 4 MB, its program importing only Windows' own libraries.
+#  5. the zip: at most 4 MB, its program importing only Windows' own
+#     libraries; the program linked again from the second zip runs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tests/windows/wine.sh
@@ -138,6 +139,11 @@ zip_kb=$(du -k build/windows/glimmerhorn-win64.zip | cut -f1)
 imports=$(x86_64-w64-mingw32-objdump -p "$folder/glimmerhorn.exe" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z' | sort)
 foreign=$(echo "$imports" | grep -vxE 'kernel32.dll|user32.dll|gdi32.dll|winmm.dll|msvcrt.dll|dwmapi.dll|advapi32.dll' || true)
 [ -z "$foreign" ] && echo "ok   imports only" $imports || fail "the program imports" $foreign
+mkdir "$work/relink"
+(cd "$work/relink" && unzip -q "$OLDPWD/build/windows/glimmerhorn-win64-sdl-relink.zip" && cd relink &&
+   sh relink.sh "$OLDPWD/build/windows-deps/sdl" && $WINE glimmerhorn.exe --version | tr -d '\r') >"$work/relinked" 2>&1 || true
+grep -qx "glimmerhorn [0-9.]*" "$work/relinked" && echo "ok   linked again: $(cat "$work/relinked")" ||
+  { fail "the program linked again from the second zip:"; cat "$work/relinked"; }
 
 [ $failures -eq 0 ] || { echo "windows test: $failures failed"; exit 1; }
 echo "windows test: all passed"

@@ -140,8 +140,9 @@ imports=$(x86_64-w64-mingw32-objdump -p "$folder/glimmerhorn.exe" | sed -n 's/^\
 foreign=$(echo "$imports" | grep -vxE 'kernel32.dll|user32.dll|gdi32.dll|winmm.dll|msvcrt.dll|dwmapi.dll|advapi32.dll' || true)
 [ -z "$foreign" ] && echo "ok   imports only" $imports || fail "the program imports" $foreign
 mkdir "$work/relink"
-(cd "$work/relink" && unzip -q "$OLDPWD/build/windows/glimmerhorn-win64-sdl-relink.zip" && cd relink &&
-   sh relink.sh "$OLDPWD/build/windows-deps/sdl" && $WINE glimmerhorn.exe --version | tr -d '\r') >"$work/relinked" 2>&1 || true
+root=$PWD
+(cd "$work/relink" && unzip -q "$root/build/windows/glimmerhorn-win64-sdl-relink.zip" && cd relink &&
+   sh relink.sh "$root/build/windows-deps/sdl" && $WINE glimmerhorn.exe --version | tr -d '\r') >"$work/relinked" 2>&1 || true
 grep -qx "glimmerhorn [0-9.]*" "$work/relinked" && echo "ok   linked again: $(cat "$work/relinked")" ||
   { fail "the program linked again from the second zip:"; cat "$work/relinked"; }
 

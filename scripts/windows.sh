@@ -28,7 +28,7 @@ sudo=""
 
 install_missing() {
   local packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev wine wine64
-                  autotools-dev dpkg-dev make cmake zip xvfb x11-apps xdotool) missing=()
+                  autotools-dev dpkg-dev make cmake zip unzip xvfb x11-apps xdotool python3) missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "capture/picture_scaler.h"
-#include "platform/virtual_platform.h"
+#include "platform/virtual/virtual_platform.h"
 
 #ifdef HAVE_SWSCALE
 extern "C" {

@@ -13,8 +13,8 @@
 #include "scenes/julia_internal.h"
 #include "scenes/starfield.h"
 #include "scenes/starfield_internal.h"
-#include "shell/random.h"
-#include "shell/screen.h"
+#include "ground/random.h"
+#include "ground/screen.h"
 
 using namespace julia;
 using namespace starfield;

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/picture_file.h"
-#include "shell/screen.h"
+#include "ground/picture_file.h"
+#include "ground/screen.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "scenes/duck.h"
 #include "scenes/duck_internal.h"
-#include "shell/screen.h"
+#include "ground/screen.h"
 #include "support/show_fixture.h"
 
 using namespace duck;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/frame_stats.h"
-#include "shell/show_stats.h"
+#include "show/show_stats.h"
 #include "support/files.h"
 #include "support/show_fixture.h"
 

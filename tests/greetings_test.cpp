@@ -8,8 +8,8 @@
 
 #include "scenes/greetings.h"
 #include "scenes/greetings_internal.h"
-#include "shell/random.h"
-#include "shell/screen.h"
+#include "ground/random.h"
+#include "ground/screen.h"
 #include "support/references.h"
 #include "support/show_fixture.h"
 #include "text/text_strip.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/intro_fixture.h"
-#include "shell/music_clock.h"
+#include "ground/music_clock.h"
 
 namespace introtest {
 namespace {

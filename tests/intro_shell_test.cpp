@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/intro_fixture.h"
-#include "shell/shell.h"
+#include "show/shell.h"
 
 namespace introtest {
 namespace {

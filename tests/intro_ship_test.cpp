@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "support/intro_fixture.h"
-#include "shell/music_clock.h"
+#include "ground/music_clock.h"
 
 namespace introtest {
 namespace {

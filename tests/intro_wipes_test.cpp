@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "support/intro_fixture.h"
-#include "shell/music_clock.h"
+#include "ground/music_clock.h"
 
 namespace introtest {
 namespace {

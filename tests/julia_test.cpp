@@ -7,7 +7,7 @@
 
 #include "scenes/julia.h"
 #include "scenes/julia_internal.h"
-#include "shell/screen.h"
+#include "ground/screen.h"
 #include "support/references.h"
 #include "support/show_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "shell/live_options.h"
+#include "show/live_options.h"
 #include "support/files.h"
 #include "support/show_fixture.h"
 

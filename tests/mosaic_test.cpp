@@ -6,7 +6,7 @@
 
 #include "scenes/mosaic.h"
 #include "scenes/mosaic_internal.h"
-#include "shell/screen.h"
+#include "ground/screen.h"
 #include "support/show_fixture.h"
 
 using namespace mosaic;

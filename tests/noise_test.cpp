@@ -6,8 +6,8 @@
 
 #include "scenes/noise.h"
 #include "scenes/noise_internal.h"
-#include "shell/random.h"
-#include "shell/screen.h"
+#include "ground/random.h"
+#include "ground/screen.h"
 #include "support/references.h"
 #include "support/show_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include "scenes/picture_pair.h"
 #include "scenes/picture_pair_internal.h"
-#include "shell/screen.h"
+#include "ground/screen.h"
 #include "support/show_fixture.h"
 
 using namespace picturepair;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/screen.h"
+#include "ground/screen.h"
 #include "support/show_fixture.h"
 
 namespace {

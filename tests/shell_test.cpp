@@ -13,9 +13,11 @@
 #include <system_error>
 #include <vector>
 
-#include "shell/music_clock.h"
-#include "shell/random.h"
-#include "shell/shell.h"
+#include "ground/input_pump.h"
+#include "ground/music_clock.h"
+#include "ground/random.h"
+#include "show/shell.h"
+#include "sound/sound_errors.h"
 #include "sound/song_player_internal.h"
 #include "support/call_hooks.h"
 #include "support/released.h"

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "shell/music_clock.h"
+#include "ground/music_clock.h"
 #include "sound/song_player.h"
 #include "sound/song_player_internal.h"
 #include "support/show_fixture.h"

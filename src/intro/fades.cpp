@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "shell/music_clock.h"
-#include "shell/screen.h"
+#include "ground/input_pump.h"
+#include "ground/music_clock.h"
+#include "ground/screen.h"
 
 namespace intro {
 

@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "intro/intro_internal.h"
-#include "shell/music_clock.h"
-#include "shell/picture_file.h"
-#include "shell/release_trace.h"
-#include "shell/screen.h"
+#include "ground/music_clock.h"
+#include "ground/picture_file.h"
+#include "ground/release_trace.h"
+#include "ground/screen.h"
 
 namespace intro {
 

@@ -6,8 +6,9 @@
 #include "intro/intro_internal.h"
 #include "intro/rect16.h"
 #include "platform/platform.h"
-#include "shell/music_clock.h"
-#include "shell/screen.h"
+#include "ground/input_pump.h"
+#include "ground/music_clock.h"
+#include "ground/screen.h"
 
 namespace intro {
 

@@ -1,8 +1,8 @@
 // The slideshow: the portrait and the crew, one picture per song order,
 // then a plain fill in the last picture's colour 15.
 #include "intro/intro_internal.h"
-#include "shell/music_clock.h"
-#include "shell/screen.h"
+#include "ground/music_clock.h"
+#include "ground/screen.h"
 
 namespace intro {
 

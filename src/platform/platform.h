@@ -5,7 +5,13 @@
 #pragma once
 #include <SDL.h>
 
+#include <string>
+
 struct FMUSIC_MODULE;
+
+// The show's screen: 320x200 pixels, one byte each.
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 200;
 
 class Platform {
 public:
@@ -25,11 +31,22 @@ public:
     // Called once the display surface exists; returns the surface the show
     // draws into (the display itself when its rows are 320 bytes apart).
     virtual SDL_Surface* attachDisplay(SDL_Surface* display) { return display; }
+    // The flags for SDL_SetVideoMode: full screen unless the platform shows
+    // the show otherwise.
+    virtual Uint32 videoModeFlags() { return SDL_FULLSCREEN; }
+    // From now on keep the statistics of every frame shown, under the scene
+    // that sceneNow names as it is shown; and report them (empty where the
+    // platform keeps none).
+    virtual void keepFrameStats(std::string (*sceneNow)()) { (void)sceneNow; }
+    virtual std::string frameStatsReport() { return ""; }
 };
 
 Platform& platform();
-// Installs the platform the show runs on; null restores the real one.
+// Installs the platform the show runs on; null restores the live one.
 void setPlatform(Platform* p);
+// The platform a live run of this build shows the show on (each live
+// backend defines it).
+Platform& livePlatform();
 
 // The calls the show makes, named after the SDL calls they stand for.
 inline Uint32 getTicks() { return platform().ticks(); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sound/song_output.h"
+
 namespace {
 
 // Small differences (report jitter, the device's clock against the wall's)
@@ -60,4 +62,8 @@ double ShowClock::read(double wallMs, double heardMs) {
     // stalled sound holds the picture within a few milliseconds.
     next = std::min({next, target + kMostAheadMs, offsetMs_ + heardMs + stepUp_.most() + kMostAheadMs});
     return showMs_ = std::max(showMs_, next);
+}
+
+Uint32 liveTicks(ShowClock& clock, double wallMs) {
+    return Uint32(uint64_t(clock.read(wallMs, songplayer::heardMs())));
 }

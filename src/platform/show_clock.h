@@ -6,6 +6,8 @@
 // heard song (no device, the silent output, before the song sounds) it
 // follows the wall clock.
 #pragma once
+#include <SDL.h>
+
 #include <deque>
 
 class ShowClock {
@@ -46,3 +48,7 @@ private:
     RecentMost lead_{200};
     RecentMost stepUp_{1000};
 };
+
+// A live platform's tick: the show's clock at `wallMs`, with the song the
+// sound output reports heard.
+Uint32 liveTicks(ShowClock& clock, double wallMs);

@@ -2,9 +2,10 @@
 
 #include "platform/platform.h"
 #include "scenes/bouncer_internal.h"
-#include "shell/music_clock.h"
-#include "shell/random.h"
-#include "shell/screen.h"
+#include "ground/input_pump.h"
+#include "ground/music_clock.h"
+#include "ground/random.h"
+#include "ground/screen.h"
 
 namespace bouncer {
 

@@ -5,9 +5,10 @@
 
 #include "platform/platform.h"
 #include "scenes/duck_internal.h"
-#include "shell/music_clock.h"
-#include "shell/release_trace.h"
-#include "shell/screen.h"
+#include "ground/input_pump.h"
+#include "ground/music_clock.h"
+#include "ground/release_trace.h"
+#include "ground/screen.h"
 
 namespace duck {
 

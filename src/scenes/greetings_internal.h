@@ -3,7 +3,7 @@
 #pragma once
 #include <SDL.h>
 
-#include "shell/screen.h"
+#include "ground/screen.h"
 
 namespace greetings {
 

@@ -5,8 +5,9 @@
 
 #include "platform/platform.h"
 #include "scenes/julia_internal.h"
-#include "shell/music_clock.h"
-#include "shell/screen.h"
+#include "ground/input_pump.h"
+#include "ground/music_clock.h"
+#include "ground/screen.h"
 
 namespace julia {
 

@@ -5,10 +5,11 @@
 
 #include "platform/platform.h"
 #include "scenes/mosaic_internal.h"
-#include "shell/music_clock.h"
-#include "shell/release_trace.h"
-#include "shell/picture_file.h"
-#include "shell/screen.h"
+#include "ground/input_pump.h"
+#include "ground/music_clock.h"
+#include "ground/release_trace.h"
+#include "ground/picture_file.h"
+#include "ground/screen.h"
 
 namespace mosaic {
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "scenes/picture_pair_internal.h"
-#include "shell/music_clock.h"
-#include "shell/release_trace.h"
-#include "shell/screen.h"
+#include "ground/music_clock.h"
+#include "ground/release_trace.h"
+#include "ground/screen.h"
 
 namespace picturepair {
 

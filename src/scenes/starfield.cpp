@@ -7,11 +7,12 @@
 
 #include "platform/platform.h"
 #include "scenes/starfield_internal.h"
-#include "shell/music_clock.h"
-#include "shell/picture_file.h"
-#include "shell/random.h"
-#include "shell/release_trace.h"
-#include "shell/screen.h"
+#include "ground/input_pump.h"
+#include "ground/music_clock.h"
+#include "ground/picture_file.h"
+#include "ground/random.h"
+#include "ground/release_trace.h"
+#include "ground/screen.h"
 #include "text/text_strip.h"
 
 namespace starfield {

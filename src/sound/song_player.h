@@ -1,6 +1,6 @@
 // The song player: loads a tracker module, plays it for ever and tells which
 // order and row the listener is hearing. Built on libopenmpt for decoding
-// and SDL audio for output.
+// and a sound device for output (SDL audio, or the web page's worklet).
 #pragma once
 
 // The output is chosen there, before FSOUND_Init.

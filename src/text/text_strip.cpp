@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/screen.h"
+#include "ground/screen.h"
 
 SDL_Surface* fontPicture = nullptr;
 

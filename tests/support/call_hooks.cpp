@@ -1,6 +1,6 @@
 #include "support/call_hooks.h"
 
-#include "shell/release_trace.h"
+#include "ground/release_trace.h"
 
 struct FMUSIC_MODULE;
 

@@ -10,7 +10,7 @@
 
 #include "intro/intro.h"
 #include "intro/intro_internal.h"
-#include "shell/screen.h"
+#include "ground/screen.h"
 #include "support/show_fixture.h"
 
 namespace introtest {

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/release_trace.h"
-#include "shell/screen.h"
+#include "ground/release_trace.h"
+#include "ground/screen.h"
 
 void ShowTest::SetUp() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);

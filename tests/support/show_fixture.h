@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/virtual_platform.h"
+#include "platform/virtual/virtual_platform.h"
 #include "support/files.h"
 
 // Opens the 320x200x8 display, makes it the Screen and runs the show's code

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/virtual_platform.h"
-#include "shell/shell.h"
+#include "platform/virtual/virtual_platform.h"
+#include "show/shell.h"
 
 namespace {
 

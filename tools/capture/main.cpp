@@ -14,8 +14,8 @@
 #include "capture/output_check.h"
 #include "capture/recorder.h"
 #include "capture/song_facts.h"
-#include "platform/virtual_platform.h"
-#include "shell/shell.h"
+#include "platform/virtual/virtual_platform.h"
+#include "show/shell.h"
 #include "sound/song_player.h"
 
 namespace {

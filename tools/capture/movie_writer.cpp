@@ -20,7 +20,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
-#include "shell/screen.h"
+#include "ground/screen.h"
 
 namespace capture {
 

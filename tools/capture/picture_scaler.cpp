@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/screen.h"
+#include "ground/screen.h"
 
 namespace capture {
 

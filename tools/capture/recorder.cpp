@@ -16,9 +16,9 @@
 #include "capture/movie_writer.h"
 #include "capture/progress.h"
 #include "capture/side_files.h"
-#include "shell/music_clock.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ground/music_clock.h"
+#include "ground/screen.h"
+#include "show/shell.h"
 
 namespace capture {
 

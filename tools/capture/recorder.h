@@ -13,7 +13,7 @@
 
 #include "capture/options.h"
 #include "capture/song_facts.h"
-#include "platform/virtual_platform.h"
+#include "platform/virtual/virtual_platform.h"
 
 namespace capture {
 

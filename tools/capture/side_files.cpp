@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "shell/screen.h"
+#include "ground/screen.h"
 
 namespace capture {
 

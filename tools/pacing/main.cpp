@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/virtual_platform.h"
-#include "shell/music_clock.h"
-#include "shell/shell.h"
+#include "platform/virtual/virtual_platform.h"
+#include "ground/music_clock.h"
+#include "show/shell.h"
 #include "sound/song_player.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "shell/shell.h"
+#include "show/shell.h"
 
 namespace {
 

@@ -8,11 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "shell/shell.h"
+extern "C" [[noreturn]] void __real_exit(int status);
 
 namespace {
 
-constexpr const char* kTitle = "Glimmerhorn";
 // Where messages are kept when they reach no one; empty otherwise.
 std::string keptPath;
 
@@ -21,21 +20,9 @@ bool inherited(DWORD which) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE;
 }
 
-// Messages written before the show began are those of a failed start.
-void showKeptMessages() {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::ostringstream text;
-    text << std::ifstream(keptPath).rdbuf();
-    // SDL's own exit-time routine closes the streams later.
-    std::freopen("NUL", "w", stdout);
-    std::freopen("NUL", "w", stderr);
-    DeleteFileA(keptPath.c_str());
-    if (!runningSceneName() && !text.str().empty()) MessageBoxA(nullptr, text.str().c_str(), kTitle, MB_OK | MB_ICONERROR);
-}
-
-}  // namespace
-
+// Standard output and error: as inherited (redirected, or a console
+// program's), else the console of the program that started this one, else
+// kept in a file.
 void routeMessages() {
     if (inherited(STD_OUTPUT_HANDLE) || inherited(STD_ERROR_HANDLE)) return;
     if (AttachConsole(ATTACH_PARENT_PROCESS)) {
@@ -45,17 +32,30 @@ void routeMessages() {
     }
     char folder[MAX_PATH + 1] = "";
     if (!GetTempPathA(sizeof folder, folder)) return;
-    keptPath = std::string(folder) + "glimmerhorn-" + std::to_string(GetCurrentProcessId()) + ".txt";
+    const std::string path = std::string(folder) + "glimmerhorn-" + std::to_string(GetCurrentProcessId()) + ".txt";
     // Appending, so that the two streams never write over each other.
-    if (!std::freopen(keptPath.c_str(), "a", stdout) || !std::freopen(keptPath.c_str(), "a", stderr)) return;
+    if (!std::freopen(path.c_str(), "a", stdout) || !std::freopen(path.c_str(), "a", stderr)) return;
     std::setvbuf(stderr, nullptr, _IONBF, 0);
-    std::atexit(showKeptMessages);
+    keptPath = path;
 }
 
-void tellViewer(const char* text) {
-    if (keptPath.empty()) {
-        std::fputs(text, stdout);
-        return;
+// Before main, so that an option's complaint is kept too.
+const bool routed = (routeMessages(), true);
+
+}  // namespace
+
+extern "C" [[noreturn]] void __wrap_exit(int status) {
+    if (!keptPath.empty()) {
+        std::fflush(stdout);
+        std::ostringstream text;
+        text << std::ifstream(keptPath).rdbuf();
+        // SDL's own exit-time routine closes the streams later.
+        std::freopen("NUL", "w", stdout);
+        std::freopen("NUL", "w", stderr);
+        DeleteFileA(keptPath.c_str());
+        keptPath.clear();
+        if (status != 0 && !text.str().empty())
+            MessageBoxA(nullptr, text.str().c_str(), "Glimmerhorn", MB_OK | MB_ICONERROR);
     }
-    MessageBoxA(nullptr, text, kTitle, MB_OK | MB_ICONINFORMATION);
+    __real_exit(status);
 }

@@ -3,10 +3,11 @@
 #include <SDL.h>
 #include <dwmapi.h>
 
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "platform/windows/screen_layout.h"
-#include "shell/screen.h"
 
 extern "C" {
 SDL_Surface* __real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
@@ -25,6 +26,11 @@ int desktopHeight = 0;
 SDL_Surface* picture = nullptr;
 SDL_Surface* shown = nullptr;
 ScreenLayout layout{1, 0, 0};
+
+int windowScale() {
+    const char* scale = std::getenv("SDL12COMPAT_WINDOW_SCALING");
+    return scale && std::atoi(scale) > 0 ? std::atoi(scale) : 1;
+}
 
 // Draws the picture's area (x, y, w, h) onto the window and shows it.
 void drawScaled(int x, int y, int w, int h) {
@@ -64,8 +70,8 @@ extern "C" SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, 
         desktopHeight = info && info->current_h > 0 ? info->current_h : kScreenHeight;
     }
     const bool fullScreen = flags & SDL_FULLSCREEN;
-    const int w = fullScreen ? desktopWidth : kScreenWidth * windowPixelScale();
-    const int h = fullScreen ? desktopHeight : kScreenHeight * windowPixelScale();
+    const int w = fullScreen ? desktopWidth : kScreenWidth * windowScale();
+    const int h = fullScreen ? desktopHeight : kScreenHeight * windowScale();
     shown = __real_SDL_SetVideoMode(w, h, 32, fullScreen ? SDL_FULLSCREEN : 0);
     if (!shown) return nullptr;
     if (fullScreen) SDL_ShowCursor(SDL_DISABLE);

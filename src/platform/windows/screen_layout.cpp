@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "shell/screen.h"
+#include "platform/platform.h"
 
 ScreenLayout fitPicture(int width, int height) {
     const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
     return {scale, std::max(0, (width - kScreenWidth * scale) / 2), std::max(0, (height - kScreenHeight * scale) / 2)};
 }
 
-int windowScaleFor(int desktopWidth, int desktopHeight) {
-    return std::max(1, std::min(desktopWidth * 9 / 10 / kScreenWidth, desktopHeight * 9 / 10 / kScreenHeight));
-}

@@ -11,6 +11,3 @@ struct ScreenLayout {
 // The largest whole scale at which the picture fits in width x height (at
 // least 1), centred.
 ScreenLayout fitPicture(int width, int height);
-// The largest whole scale whose window, with room for its frame, fits a
-// desktop of width x height.
-int windowScaleFor(int desktopWidth, int desktopHeight);

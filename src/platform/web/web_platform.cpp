@@ -1,0 +1,182 @@
+// The platform of the show in a web browser: the page's clock following the
+// song as heard (platform/show_clock.h), sleeping
+// that hands the main thread back to the browser, presents drawn into the
+// page's canvas through the display palette and paced to the display's
+// refresh as on the desktop (platform/frame_pacing.h), and the page's keys.
+// The show's loops block; built with Asyncify, every sleep and yield here
+// returns to the browser and resumes the loop where it was.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "platform/frame_pacing.h"
+#include "platform/live_start.h"
+#include "platform/display_rules.h"
+#include "platform/show_clock.h"
+#include "platform/update_area.h"
+#include "sound/song_player.h"
+
+// Returns to the browser at least once and resumes when the page's clock
+// reaches `until` (web/page/page.js: a timer for the long part, then
+// message-channel turns, which browsers run without a timer's clamping).
+EM_ASYNC_JS(void, sleepUntilJs, (double until), {
+    await Module.glimmerhorn.sleepUntil(until);
+});
+
+EM_JS(void, drawJs, (const Uint8* pixels, const SDL_Color* colours, int x, int y, int w, int h), {
+    Module.glimmerhorn.draw(HEAPU8, pixels, colours, x, y, w, h);
+});
+
+// Returns in the page's animation-frame callbacks of the first display
+// refresh numbered `target` or later, and at least the next one; at once
+// in a hidden page, which has none, and after 100 ms without one. Gives the
+// latest refresh's number.
+EM_ASYNC_JS(int, untilRefreshJs, (int target), {
+    return await Module.glimmerhorn.untilRefresh(target);
+});
+
+// The latest gaps between display refreshes, at most `most`; how many there are.
+EM_JS(int, refreshGapsJs, (double* gaps, int most), { return Module.glimmerhorn.refreshGaps(HEAPF64, gaps, most); });
+
+EM_JS(int, nextKeyJs, (), { return Module.glimmerhorn.nextKey(); });
+
+namespace {
+
+constexpr int kRefreshGaps = 20;
+// The longest the show runs before the browser gets a turn.
+constexpr double kYieldPeriodMs = 8;
+
+class WebPlatform : public DisplayRules {
+public:
+    SDL_Surface* attachDisplay(SDL_Surface* display) override {
+        display_ = display;
+        SDL_ShowCursor(SDL_DISABLE);
+        return display;
+    }
+
+    // Every present waits for its frame.
+    void updateRect(SDL_Surface* s, Sint32 x, Sint32 y, Uint32 w, Uint32 h) override {
+        if (s != display_ || !updateArea(s, x, y, w, h)) return;
+        paceFrame();
+        show(x, y, w, h);
+    }
+
+    int songOrder(FMUSIC_MODULE* song) override { return FMUSIC_GetOrder(song); }
+    int songRow(FMUSIC_MODULE* song) override { return FMUSIC_GetRow(song); }
+    unsigned int randomSeed() override { return unsigned(std::time(nullptr)); }
+
+private:
+    Uint32 clockTicks() override {
+        yieldIfDue();
+        return liveTicks(clock_, emscripten_get_now());
+    }
+    void sleepFor(Uint32 ms) override { sleepUntil(emscripten_get_now() + ms); }
+    bool isDisplay(SDL_Surface* s) const override { return s == display_; }
+    int setDisplayColours(SDL_Surface* s, SDL_Color* colours, int first, int count) override {
+        return SDL_SetColors(s, colours, first, count);
+    }
+    double paletteClock() override { return emscripten_get_now(); }
+    // With no drawing by the time the next frame is due, the palette change
+    // shows on its own.
+    bool paletteOverdue(double setAt) override { return paletteClock() - setAt >= framePeriodMs_ + 1; }
+
+    int nextEvent(SDL_Event* e) override {
+        yieldIfDue();
+        const int key = nextKeyJs();
+        if (key == 0) return 0;
+        std::memset(e, 0, sizeof *e);
+        e->type = SDL_KEYDOWN;
+        e->key.state = SDL_PRESSED;
+        e->key.keysym.sym = SDLKey(key);
+        return 1;
+    }
+
+    // The display keeps what was presented; new colours apply to all of it.
+    void show(Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
+        Sint32 left = std::max<Sint32>(x, 0), top = std::max<Sint32>(y, 0);
+        Sint32 right = std::min<Sint32>(x + Sint32(w), kScreenWidth);
+        Sint32 bottom = std::min<Sint32>(y + Sint32(h), kScreenHeight);
+        for (Sint32 row = top; row < bottom && left < right; ++row)
+            std::memcpy(&displayed_[size_t(row) * kScreenWidth + left],
+                        static_cast<const Uint8*>(display_->pixels) + size_t(row) * display_->pitch + left,
+                        size_t(right - left));
+        if (palettePending()) {
+            paletteShown();
+            std::memcpy(shown_.data(), display_->format->palette->colors, sizeof shown_);
+            left = top = 0, right = kScreenWidth, bottom = kScreenHeight;
+        }
+        if (right > left && bottom > top) drawJs(displayed_.data(), shown_.data(), left, top, right - left, bottom - top);
+        // Drawn at a refresh, the picture shows at that refresh once the
+        // browser has the main thread back.
+        if (atRefresh_)
+            sleepUntil(0);
+        else
+            yieldIfDue();
+    }
+
+    // A palette change with no drawing after it shows on its own, in a frame
+    // of its own (the fades).
+    void presentPalette() override {
+        paceFrame();
+        show(0, 0, 0, 0);
+    }
+
+    void sleepUntil(double until) {
+        sleepUntilJs(until);
+        lastYieldMs_ = emscripten_get_now();
+    }
+
+    void yieldIfDue() {
+        if (emscripten_get_now() - lastYieldMs_ >= kYieldPeriodMs) sleepUntil(0);
+    }
+
+    // Where the page finds the display's refresh steady, a frame shows at a
+    // refresh and stays for as many refreshes as bring it nearest 70 frames
+    // a second. Otherwise (a hidden page, uneven refreshes) frames keep a
+    // 70 Hz schedule on the clock, which starts afresh after a stall.
+    void paceFrame() {
+        std::vector<double> gaps(kRefreshGaps);
+        gaps.resize(size_t(refreshGapsJs(gaps.data(), kRefreshGaps)));
+        const double refreshMs = gaps.size() == kRefreshGaps ? steadyRefreshMs(gaps) : 0;
+        atRefresh_ = refreshMs > 0;
+        if (atRefresh_) {
+            const int holds = refreshesPerFrame(1000 / refreshMs);
+            framePeriodMs_ = holds * refreshMs;
+            shownAtRefresh_ = untilRefreshJs(shownAtRefresh_ + holds);
+            lastYieldMs_ = emscripten_get_now();
+            return;
+        }
+        framePeriodMs_ = 1000 / kDesignFps;
+        const double now = emscripten_get_now();
+        if (nextFrameMs_ < now - framePeriodMs_ || nextFrameMs_ > now + framePeriodMs_) nextFrameMs_ = now;
+        if (nextFrameMs_ > now) sleepUntil(nextFrameMs_);
+        nextFrameMs_ += framePeriodMs_;
+    }
+
+    ShowClock clock_;
+    SDL_Surface* display_ = nullptr;
+    std::array<SDL_Color, 256> shown_{};
+    std::vector<Uint8> displayed_ = std::vector<Uint8>(size_t(kScreenWidth) * kScreenHeight, 0);
+    double lastYieldMs_ = 0;
+    double nextFrameMs_ = 0;
+    double framePeriodMs_ = 1000 / kDesignFps;
+    bool atRefresh_ = false;
+    int shownAtRefresh_ = 0;
+};
+
+}  // namespace
+
+Platform& livePlatform() {
+    static WebPlatform webPlatform;
+    return webPlatform;
+}
+
+void prepareLiveRun(const LiveDisplay&) {
+    // SDL keeps the screen in memory; this platform draws it on the page.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+}

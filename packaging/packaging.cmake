@@ -65,7 +65,12 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Glimmerhorn by VeXOLaN plays a fixed seque
 in step with the tracker song beneath it: divider wipes, a ship fly-by, logo
 fades and a crew slideshow, a starfield with sine scrollers, a line bouncer,
 greetings, a bouncing duck, a picture pair, additive noise, a mosaic, a
-Julia-set flight and a Lissajous curve. The show lasts about ten minutes.
+Julia-set flight and a Lissajous curve. The show lasts about six minutes.
+
+Warning: the mosaic flashes the whole screen many times a second and the
+Julia-set flight flickers, which can trigger seizures in people with
+photosensitive epilepsy. glimmerhorn --calm plays the show without the
+fast flashing.
 
 The package also holds glimmerhorn-capture, which writes the show to a
 movie file faster than real time.")

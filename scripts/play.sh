@@ -18,5 +18,10 @@ play: the progress line shows the time left) and the movie comes to about 400 MB
 play: Ctrl-C stops early with a complete, shorter movie. To watch the show
 play: itself, run this where there is a display.
 MESSAGE
-./glimmerhorn-capture "$movie"
+# The calm choice carries over to the movie.
+capture=()
+for arg in "$@"; do
+  [ "$arg" = --calm ] && capture+=(--calm)
+done
+./glimmerhorn-capture "${capture[@]}" "$movie"
 echo "play: the show is in $movie"

@@ -7,6 +7,7 @@
 
 #include "scenes/julia.h"
 #include "scenes/julia_internal.h"
+#include "ground/calm_mode.h"
 #include "ground/screen.h"
 #include "support/references.h"
 #include "support/show_fixture.h"
@@ -88,6 +89,31 @@ INSTANTIATE_TEST_SUITE_P(
                       JuliaPoint{"nanProduct", std::numeric_limits<double>::quiet_NaN(), 0.0, 252},
                       JuliaPoint{"neverEscapes", 0.0, 0.0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every pixel takes one turn in any quarter of a second, the 64 of an
+// 8 x 8 block at different moments.
+TEST(JuliaCalmTurns, EveryPixelOnceAQuarterOfASecondTheBlockSpreadOut) {
+    std::vector<Uint8> shown(64000, 0), frame(64000, 0);
+    std::vector<int> turns(64000, 0);
+    for (Uint32 from = 1000; from < 1250; ++from) {
+        frame.assign(64000, Uint8(from % 2 + 1));
+        takeCalmTurns(shown.data(), frame.data(), from, from + 1);
+        int inBlock = 0;
+        for (int i = 0; i < 64000; ++i) {
+            if (shown[i] != frame[i]) continue;
+            ++turns[i];
+            if (i / 320 < 8 && i % 320 < 8) ++inBlock;
+            shown[i] = 0;
+        }
+        ASSERT_LE(inBlock, 1) << "at " << from << " ms";
+    }
+    EXPECT_EQ(std::count(turns.begin(), turns.end(), 1), 64000);
+    // A step of a whole turn's length or more brings every pixel.
+    std::vector<Uint8> ones(64000, 1);
+    shown.assign(64000, 0);
+    takeCalmTurns(shown.data(), ones.data(), 3000, 3250);
+    EXPECT_EQ(shown, ones);
+}
 
 class JuliaScene : public ShowTest {
 protected:
@@ -256,6 +282,43 @@ TEST_F(JuliaScene, PaletteComesWithTheFirstPictureAtAnyPhaseOfTheFrame) {
         setColors(Screen, grey, 0, 256);
         updateWholeScreen();
     }
+}
+
+TEST_F(JuliaScene, CalmFlightStartsWholeThenEachPixelFollowsAtMostFourTimesASecond) {
+    setCalmMode(true);
+    vp.scriptPosition([](Uint32 ms) { return std::make_pair(ms < 1500 ? 73 : 79, 0); });
+    juliaScene(73);
+    setCalmMode(false);
+    const auto& frames = vp.frames;
+    ASSERT_GE(frames.size(), 30u);
+    EXPECT_EQ(mismatches(frames[0].pixels, referenceJuliaAt(0.0)), 0u) << "the first frame whole";
+    // The ramp's red end is coral: (255, 128, 96) has 0.75 of its light in
+    // red, under the 0.8 of a saturated red.
+    for (int entry : {1, 255}) {
+        EXPECT_EQ(frames[0].palette[entry].r, 255) << entry;
+        EXPECT_EQ(frames[0].palette[entry].g, 128) << entry;
+        EXPECT_EQ(frames[0].palette[entry].b, 96) << entry;
+    }
+    EXPECT_EQ(frames[0].palette[65].g, 255) << "green, cyan and yellow as always";
+    // Every pixel of a later frame is what it was or the flight's own value
+    // at that frame's time; each changes at most four times in a second.
+    std::vector<std::vector<Uint32>> changes(64000);
+    size_t k = 1;
+    for (; k < frames.size() && !isDotFrame(frames[k]); ++k) {
+        const std::vector<Uint8> flight = referenceJuliaAt(frames[k - 1].ms * 0.001);
+        size_t strays = 0, taken = 0;
+        for (int i = 0; i < 64000; ++i) {
+            if (frames[k].pixels[i] == frames[k - 1].pixels[i]) continue;
+            strays += frames[k].pixels[i] != flight[i];
+            ++taken;
+            changes[size_t(i)].push_back(frames[k].ms);
+        }
+        ASSERT_EQ(strays, 0u) << "frame " << k;
+        EXPECT_GT(taken, 0u) << "the flight moves on every frame, frame " << k;
+    }
+    EXPECT_GE(k, 20u);
+    for (const std::vector<Uint32>& at : changes)
+        for (size_t c = 4; c < at.size(); ++c) ASSERT_GE(at[c] - at[c - 4], 1000u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "ground/calm_mode.h"
 #include "show/live_options.h"
 #include "support/files.h"
 #include "support/show_fixture.h"
@@ -39,6 +40,7 @@ const ParseCase parseCases[] = {
     {"StartOrder", {"--start-order", "79"}, true, make(false, 0, 79)},
     {"StartOrderWithEquals", {"--start-order=12", "--window"}, true, make(true, 0, 12)},
     {"Stats", {"--stats", "--window"}, true, [] { LiveOptions o = make(true, 0, 0); o.stats = true; return o; }()},
+    {"Calm", {"--calm", "--start-order", "68"}, true, [] { LiveOptions o = make(false, 0, 68); o.calm = true; return o; }()},
     {"UnknownOption", {"--fullscreen"}, false, {}, "unknown option '--fullscreen'"},
     {"StrayWord", {"intro.xm"}, false, {}, "unknown option 'intro.xm'"},
     {"ScaleZero", {"--scale", "0"}, false, {}, "--scale needs a whole number from 1 to 16, not '0'"},
@@ -63,6 +65,8 @@ TEST_P(LiveOptionsParse, GivesTheOptionsOrOneLineOfError) {
         EXPECT_EQ(o.scale, c.expected.scale);
         EXPECT_EQ(o.startOrder, c.expected.startOrder);
         EXPECT_EQ(o.stats, c.expected.stats);
+        EXPECT_EQ(o.calm, c.expected.calm);
+        EXPECT_EQ(calmMode(), c.expected.calm) << "the show's calm mode follows the option";
         EXPECT_FALSE(o.help || o.version);
     } else {
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
@@ -96,7 +100,7 @@ TEST(LiveProgram, HelpAndVersionPrintAndExitZero) {
     ProgramRun help = runProgram("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: glimmerhorn", 0), 0u) << help.out;
-    for (const char* option : {"--window", "--scale N", "--start-order N", "--stats", "--version"})
+    for (const char* option : {"--window", "--scale N", "--start-order N", "--calm", "--stats", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(help.err, "");
 

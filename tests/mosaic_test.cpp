@@ -6,6 +6,7 @@
 
 #include "scenes/mosaic.h"
 #include "scenes/mosaic_internal.h"
+#include "ground/calm_mode.h"
 #include "ground/screen.h"
 #include "support/show_fixture.h"
 
@@ -108,6 +109,17 @@ INSTANTIATE_TEST_SUITE_P(Times, MosaicBlockSize,
                                            BlockSizeCase{993, 0}, BlockSizeCase{1000, 0}, BlockSizeCase{1007, 0},
                                            BlockSizeCase{1008, -1}));
 
+class MosaicCalmBlockSize : public ::testing::TestWithParam<BlockSizeCase> {};
+
+TEST_P(MosaicCalmBlockSize, HoldsEachOfFourSizesAQuarterOfASecond) {
+    EXPECT_EQ(calmBlockSize(GetParam().ms), GetParam().n) << GetParam().ms << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, MosaicCalmBlockSize,
+                         ::testing::Values(BlockSizeCase{0, 40}, BlockSizeCase{249, 40}, BlockSizeCase{250, 20},
+                                           BlockSizeCase{499, 20}, BlockSizeCase{500, 10}, BlockSizeCase{750, 5},
+                                           BlockSizeCase{999, 5}, BlockSizeCase{1000, 5}, BlockSizeCase{60000, 5}));
+
 class MosaicScene : public Mosaic {
 protected:
     ScratchDir dir;
@@ -155,6 +167,34 @@ TEST_F(MosaicScene, TheEndOrderCutsTheRevealButThePictureIsStillShown) {
     EXPECT_NE(lastReveal.pixels, std::vector<Uint8>(64000, pattern(0, 0)));
     EXPECT_EQ(frames.back().pixels[57 * 320 + 200], pattern(200, 57));
     EXPECT_EQ(frames.back().pixels[0], pattern(0, 0));
+}
+
+TEST_F(MosaicScene, CalmModeShowsFourBlockSizesInTheSameSecondThenThePicture) {
+    setCalmMode(true);
+    fillScreen(Screen, 9, 0);
+    vp.scriptPosition([](Uint32 ms) { return std::make_pair(ms < 3000 ? 68 : 70, 0); });
+    mosaicScene(69);
+    setCalmMode(false);
+    // The pictures as they change, and when each first shows.
+    std::vector<std::vector<Uint8>> shown;
+    std::vector<Uint32> from;
+    for (const CapturedFrame& f : vp.frames)
+        if (shown.empty() || f.pixels != shown.back()) {
+            shown.push_back(f.pixels);
+            from.push_back(f.ms);
+        }
+    std::vector<Uint8> picture(64000);
+    for (int i = 0; i < 64000; ++i) picture[i] = pattern(i % 320, i / 320);
+    const std::vector<std::vector<Uint8>> want = {std::vector<Uint8>(64000, 0), expectedMosaic(40, pattern),
+                                                  expectedMosaic(20, pattern), expectedMosaic(10, pattern),
+                                                  expectedMosaic(5, pattern), picture};
+    ASSERT_EQ(shown.size(), want.size());
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(shown[k], want[k]) << "picture " << k;
+    // Each block size stays a quarter of a second; the picture comes at the
+    // same second as without calm mode.
+    for (size_t k = 2; k < 5; ++k) EXPECT_GE(from[k] - from[k - 1], 250u - 1000u / 70) << "picture " << k;
+    EXPECT_GE(from[5] - from[1], 1000u);
+    EXPECT_LE(from[5] - from[1], 1000u + 2 * 1000u / 70);
 }
 
 }  // namespace

@@ -5,10 +5,11 @@
 
 #include "platform/platform.h"
 #include "scenes/mosaic_internal.h"
+#include "ground/calm_mode.h"
 #include "ground/input_pump.h"
 #include "ground/music_clock.h"
-#include "ground/release_trace.h"
 #include "ground/picture_file.h"
+#include "ground/release_trace.h"
 #include "ground/screen.h"
 
 namespace mosaic {
@@ -40,6 +41,12 @@ void releasePix() {
 int mosaic::mosaicBlockSize(Uint32 ms) {
     double t = double(ms) * 0.001;
     return int(255 - std::sqrt(t) * 255);
+}
+
+int mosaic::calmBlockSize(Uint32 ms) {
+    constexpr int kSizes[] = {40, 20, 10, 5};
+    constexpr Uint32 kStepMs = 250;
+    return kSizes[ms / kStepMs < 3 ? ms / kStepMs : 3];
 }
 
 void mosaic::drawMosaic(int n) {
@@ -79,7 +86,7 @@ void mosaicScene(int baseOrder) {
     Uint32 start = getTicks();
     for (;;) {
         Uint32 elapsed = getTicks() - start;
-        drawMosaic(mosaicBlockSize(elapsed));
+        drawMosaic(calmMode() ? calmBlockSize(elapsed) : mosaicBlockSize(elapsed));
         pumpEvents();
         if (currentOrder() >= baseOrder + 1) break;
         if (!(double(elapsed) * 0.001 < 1.0)) break;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "ground/calm_mode.h"
+
 namespace {
 
 constexpr int kMaxScale = 16;
@@ -27,6 +29,8 @@ const char* liveUsageText() {
            "  --scale N          in a window with pixels N times as large (default with --window:\n"
            "                     the largest whole number that fits the desktop)\n"
            "  --start-order N    start the song at order N and skip what lies before\n"
+           "  --calm             calm mode: the mosaic and the Julia-set flight without their\n"
+           "                     fast flashing (see the warning in the README)\n"
            "  --stats            at exit, print for each scene the frames shown, their mean rate,\n"
            "                     99th-percentile frame time and late frames, and the display's refresh\n"
            "  --version          print the version and exit\n"
@@ -50,6 +54,11 @@ bool parseLiveOptions(int argc, char** argv, LiveOptions& o, std::string& error)
         }
         if (arg == "--stats") {
             o.stats = true;
+            continue;
+        }
+        if (arg == "--calm") {
+            o.calm = true;
+            setCalmMode(true);
             continue;
         }
         std::string value;

@@ -14,6 +14,7 @@
 #include "capture/output_check.h"
 #include "capture/recorder.h"
 #include "capture/song_facts.h"
+#include "ground/calm_mode.h"
 #include "platform/virtual/virtual_platform.h"
 #include "show/shell.h"
 #include "sound/song_player.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     if (!capture::startRecording(*vp, options, facts, error)) fail(error);
     useVirtualPlatform(vp);
     songplayer::setStartOrder(options.startOrder);
+    setCalmMode(options.calm);
     std::atexit(finishAtExit);
     std::signal(SIGINT, interrupt);
     std::signal(SIGTERM, interrupt);

@@ -34,6 +34,7 @@ const char* usageText() {
            "  --scale N          square pixels of exactly N x N, N times 320x200\n"
            "  --crf N            constant quality, 0 (lossless) to 51; lower is larger (default " + std::to_string(kDefaultCrf) + ")\n"
            "  --preset NAME      libx264 preset, ultrafast (default, fastest) to veryslow (smallest)\n"
+           "  --calm             the show in calm mode, without the fast flashing\n"
            "  --seed N           random seed (default 1)\n"
            "  --start-order N    start the song at order N\n"
            "  --stop-order N     stop once the song reaches order N\n"
@@ -71,6 +72,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         if (arg == "--version") {
             o.version = true;
             return true;
+        }
+        if (arg == "--calm") {
+            o.calm = true;
+            continue;
         }
         if (arg.rfind("--", 0) != 0 || arg == "--") {
             if (!o.output.empty()) {

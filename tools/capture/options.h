@@ -25,6 +25,7 @@ struct Options {
     std::string framesDir;     // every frame as a paletted PNG
     std::string wavFile;
     std::string logFile;
+    bool calm = false;         // the show in calm mode
     bool help = false;
     bool version = false;
 };

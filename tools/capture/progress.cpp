@@ -37,8 +37,9 @@ void startProgress(const Options& o, const SongFacts& f, int width, int height) 
     facts = f;
     startedAt = drawnAt = Clock::now();
     onTerminal = isatty(STDERR_FILENO);
-    std::fprintf(stderr, "glimmerhorn-capture: seed %u, %d fps, %dx%d, orders %d to %d -> %s\n", o.seed, o.fps, width,
-                 height, o.startOrder, o.stopOrder >= 0 ? o.stopOrder : f.orderCount - 1, o.output.c_str());
+    std::fprintf(stderr, "glimmerhorn-capture: seed %u, %d fps, %dx%d, orders %d to %d%s -> %s\n", o.seed, o.fps, width,
+                 height, o.startOrder, o.stopOrder >= 0 ? o.stopOrder : f.orderCount - 1, o.calm ? ", calm mode" : "",
+                 o.output.c_str());
 }
 
 void showProgress(int order, uint64_t framesWritten) {

@@ -19,3 +19,7 @@ set(DESKTOP_LIVE_SOURCES ${SHOW_SRC}/platform/desktop/desktop_start.cpp ${SHOW_S
 set(VIRTUAL_BACKEND_SOURCES ${SHOW_SRC}/platform/virtual/virtual_platform.cpp)
 # Web: the page's canvas, clock and audio worklet.
 set(WEB_BACKEND_SOURCES ${SHOW_SRC}/platform/web/web_platform.cpp ${SHOW_SRC}/sound/web_device.cpp)
+# Windows: the desktop's SDL platform and audio device, with a screen scaled
+# by whole pixels, a message box for a failed start and a start of its own.
+file(GLOB WINDOWS_BACKEND_SOURCES CONFIGURE_DEPENDS ${SHOW_SRC}/platform/windows/*.cpp)
+list(APPEND WINDOWS_BACKEND_SOURCES ${DESKTOP_BACKEND_SOURCES})

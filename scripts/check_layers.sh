@@ -2,7 +2,8 @@
 # The program's folders are layers, and a file includes only from its own
 # layer or the ones below it: the show on top, then the intro and scenes,
 # text, the ground helpers, the platform seam, sound. A platform backend
-# (src/platform/<name>/) is seen only by its own folder. Prints every
+# (src/platform/<name>/) is seen only by its own folder, but for the desktop
+# backend, which the Windows one builds on. Prints every
 # include that runs up or sideways and fails if there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,7 +32,8 @@ while IFS= read -r line; do
   elif ((to_layer < from_layer)); then
     echo "runs up: $file includes $included"
     wrong=1
-  elif [[ $included == platform/*/* ]] && [[ $file != src/${included%/*}/* ]]; then
+  elif [[ $included == platform/*/* ]] && [[ $file != src/${included%/*}/* ]] &&
+       ! [[ $file == src/platform/windows/* && $included == platform/desktop/* ]]; then
     echo "reaches into a backend: $file includes $included"
     wrong=1
   fi

@@ -24,6 +24,8 @@ constexpr double kSlowestRefreshMs = 1000.0 / 24;
 // Recent gaps that stray by more than this many refreshes (the median of
 // them) mean the display has changed.
 constexpr double kDriftTolerance = 0.15;
+// How early a sleep may end.
+constexpr double kEarlyWakeMs = 2;
 // Measuring holds the picture for half a second or so; a display whose
 // presents are uneven is not measured again and again.
 constexpr double kMeasureAgainAfterMs = 5000;
@@ -132,10 +134,13 @@ double FramePacer::showFrame(const std::function<void()>& present) {
         return shown;
     }
     // A fixed schedule; after a stall (or a clock that started again) it
-    // starts afresh.
+    // starts afresh. A sleep may end early (Windows counts them in whole
+    // milliseconds, rounded down): a frame that follows at once then finds
+    // the next one due a little more than a period ahead, and waits for it.
     const double period = 1000 / kDesignFps;
     const double now = target_.nowMs();
-    if (!scheduled_ || nextFrameMs_ < now - period || nextFrameMs_ > now + period) nextFrameMs_ = now;
+    if (!scheduled_ || nextFrameMs_ < now - period || nextFrameMs_ > now + period + kEarlyWakeMs)
+        nextFrameMs_ = now;
     scheduled_ = true;
     if (nextFrameMs_ > now) target_.sleepMs(nextFrameMs_ - now);
     nextFrameMs_ += period;

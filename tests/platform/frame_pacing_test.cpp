@@ -35,7 +35,7 @@ public:
     void setRefresh(double hz) { refreshMs_ = hz > 0 ? 1000 / hz : 0; }
 
     double nowMs() override { return now; }
-    void sleepMs(double ms) override { now += ms; }
+    void sleepMs(double ms) override { now += sleepsInWholeMs ? std::floor(ms) : ms; }
     void presentAgain() override { present(shown_); }
 
     void present(int frame) {
@@ -64,6 +64,9 @@ public:
     }
 
     double now = 0;
+    // Sleeps that end early, counted in whole milliseconds rounded down (as
+    // on Windows).
+    bool sleepsInWholeMs = false;
     std::vector<Present> presents;
     // Extra time taken by the first presents, as while a window is placed.
     std::vector<double> unsettledMs;
@@ -162,6 +165,25 @@ TEST_P(PacingOnADisplay, KeepsNearSeventyWithEqualWholeRefreshHolds) {
 
 INSTANTIATE_TEST_SUITE_P(Table, PacingOnADisplay, ::testing::ValuesIn(refreshCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Sleeps that end up to a millisecond early, and frames that follow one
+// another at once (a palette change right after a drawn frame): no frame
+// comes before its turn, and the rate stays 70.
+TEST(PacingOnTheClock, SleepsThatEndEarlyShowNoExtraFrames) {
+    FakeDisplay display(0, {0.2});
+    display.sleepsInWholeMs = true;
+    FramePacer pacer(display);
+    pacer.measure();
+    ASSERT_FALSE(pacer.synced());
+    for (int frame = 0; display.now < 3000; ++frame) {
+        display.now += frame % 2 ? 0.3 : 2;
+        pacer.showFrame([&] { display.present(frame); });
+    }
+    const std::vector<FakeDisplay::Present> firsts = firstPresents(display, 10);
+    EXPECT_NEAR(fps(firsts), kDesignFps, kDesignFps * 0.01);
+    for (size_t i = 1; i < firsts.size(); ++i)
+        ASSERT_GT(firsts[i].atMs - firsts[i - 1].atMs, 1000 / kDesignFps - 1) << "frame " << firsts[i].frame;
+}
 
 struct ChangeCase {
     const char* name;

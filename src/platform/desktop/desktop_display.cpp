@@ -1,6 +1,8 @@
 #include "platform/desktop/desktop_display.h"
 
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,14 +33,20 @@ void requestWindow(int scale) {
 Uint32 desktopVideoModeFlags() {
     if (!windowed) return SDL_FULLSCREEN;
     int scale = windowScale > 0 ? windowScale : fittingScale();
-    // The SDL 1.2 layer over SDL 2 sizes its windows by this factor.
+    // The SDL 1.2 layer over SDL 2 sizes its windows by this factor (on
+    // Windows, the scaled screen of platform/windows/ does).
+#ifdef _WIN32
+    _putenv_s("SDL12COMPAT_WINDOW_SCALING", std::to_string(scale).c_str());
+#else
     setenv("SDL12COMPAT_WINDOW_SCALING", std::to_string(scale).c_str(), 1);
+#endif
     return 0;
 }
 
 // Where SDL 1.2 is the layer over SDL 2, its window's renderer is asked for
 // whole-number scaling; elsewhere nothing is done.
 void keepWholePixels() {
+#ifndef _WIN32
     using GetWindow = void* (*)();
     using GetRenderer = void* (*)(void*);
     using SetIntegerScale = int (*)(void*, int);
@@ -51,4 +59,5 @@ void keepWholePixels() {
     void* renderer = window && getRenderer ? getRenderer(window) : nullptr;
     if (renderer && setIntegerScale) setIntegerScale(renderer, 1);
     dlclose(sdl2);
+#endif
 }

@@ -5,17 +5,12 @@
 
 #include "platform/update_area.h"
 
-
-namespace {
-constexpr int kWidth = kScreenWidth, kHeight = kScreenHeight;
-}
-
 void useVirtualPlatform(VirtualPlatform* vp) {
     setPlatform(vp);
     songplayer::setOutput(vp ? songplayer::Output::Offline : songplayer::Output::Automatic);
 }
 
-VirtualPlatform::VirtualPlatform(int fps) : fps_(fps > 0 ? fps : 70), displayed_(kWidth * kHeight, 0) {
+VirtualPlatform::VirtualPlatform(int fps) : fps_(fps > 0 ? fps : 70), displayed_(kScreenWidth * kScreenHeight, 0) {
     setPollStepMs(0.05);
 }
 
@@ -122,13 +117,13 @@ void VirtualPlatform::show(SDL_Surface* screen, SDL_Rect area) {
     presentedSincePoll_ = true;
     paletteShown();
 
-    int left = std::max<int>(area.x, 0), right = std::min<int>(area.x + area.w, kWidth);
-    int top = std::max<int>(area.y, 0), bottom = std::min<int>(area.y + area.h, kHeight);
+    int left = std::max<int>(area.x, 0), right = std::min<int>(area.x + area.w, kScreenWidth);
+    int top = std::max<int>(area.y, 0), bottom = std::min<int>(area.y + area.h, kScreenHeight);
     if (screen->format->BitsPerPixel == 8 && screen->pixels && left < right) {
         SDL_LockSurface(screen);
         const Uint8* src = static_cast<const Uint8*>(screen->pixels);
         for (int row = top; row < bottom; ++row)
-            std::memcpy(&displayed_[size_t(row) * kWidth + left], src + size_t(row) * screen->pitch + left,
+            std::memcpy(&displayed_[size_t(row) * kScreenWidth + left], src + size_t(row) * screen->pitch + left,
                         size_t(right - left));
         SDL_UnlockSurface(screen);
     }

@@ -37,13 +37,16 @@ done
 export DISPLAY=:$(head -1 "$work/display")
 
 cd "$show_dir"
-SDL_AUDIODRIVER=pulseaudio GLIMMERHORN_CLOCK_LOG=$work/clock.log \
+# Mesa's renderer that compiles nothing: its shader compiler can deadlock
+# under the sanitizers' slow unwinding (scripts/sanitize.sh runs this too).
+GALLIUM_DRIVER=softpipe SDL_AUDIODRIVER=pulseaudio GLIMMERHORN_CLOCK_LOG=$work/clock.log \
   ./glimmerhorn --window --start-order 19 >"$work/show.log" 2>&1 &
 show=$!
 pids+=($show)
-# The first frame comes once the song is heard.
-for _ in $(seq 200); do
-  [ -s "$work/clock.log" ] && break
+# The first frame comes once the song is heard; the frames before the stop
+# set where picture and song stand (slow to come under the sanitizers).
+for _ in $(seq 600); do
+  [ "$(cat "$work/clock.log" 2>/dev/null | wc -l)" -ge 120 ] && break
   sleep 0.1
 done
 sleep 3

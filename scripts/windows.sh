@@ -16,8 +16,8 @@ case "${1:-}" in
   *) echo "usage: bash scripts/windows.sh [--test]" >&2; exit 2 ;;
 esac
 
-# The same sources as the web build.
-eval "$(grep -E '^(SDL|OPENMPT)_VERSION=' scripts/web.sh)"
+# The same sources as the web build (scripts/web/libraries.sh pins them).
+eval "$(grep -E '^(SDL|OPENMPT)_VERSION=' scripts/web/libraries.sh)"
 HOST=x86_64-w64-mingw32
 deps=$root/build/windows-deps
 out=$root/build/windows

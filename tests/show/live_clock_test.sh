@@ -39,6 +39,9 @@ export DISPLAY=:$(head -1 "$work/display")
 cd "$show_dir"
 # Mesa's renderer that compiles nothing: its shader compiler can deadlock
 # under the sanitizers' slow unwinding (scripts/sanitize.sh runs this too).
+# Leaks are looked for by the rest of the suite: the sound and display
+# libraries keep what they load until the process ends.
+ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 \
 GALLIUM_DRIVER=softpipe SDL_AUDIODRIVER=pulseaudio GLIMMERHORN_CLOCK_LOG=$work/clock.log \
   ./glimmerhorn --window --start-order 19 >"$work/show.log" 2>&1 &
 show=$!

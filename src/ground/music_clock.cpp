@@ -15,6 +15,10 @@ namespace {
 // a second or two after the click, headphones coming out of sleep), short
 // enough that a viewer facing a device that never plays does not wait long.
 constexpr Uint32 kSoundStartTimeoutMs = 4000;
+// Often enough that the first frame follows the sound closely; seldom
+// enough that a browser's page, whose short sleeps spin, leaves its other
+// work time (Firefox left its automation unanswered).
+constexpr Uint32 kSoundPollMs = 10;
 
 // The picture starts with the sound: waits, taking the quit keys, until the
 // song is heard, or gives up and lets it play silently in real time.
@@ -27,7 +31,7 @@ void awaitSound() {
             return;
         }
         pumpEvents();
-        delayMs(1);
+        delayMs(kSoundPollMs);
     }
 }
 

@@ -16,8 +16,6 @@ case "${1:-}" in
   *) echo "usage: bash scripts/windows.sh [--test]" >&2; exit 2 ;;
 esac
 
-# The same sources as the web build (scripts/web/libraries.sh pins them).
-eval "$(grep -E '^(SDL|OPENMPT)_VERSION=' scripts/web/libraries.sh)"
 HOST=x86_64-w64-mingw32
 deps=$root/build/windows-deps
 out=$root/build/windows
@@ -39,20 +37,8 @@ install_missing() {
   fi
 }
 
-# apt-get source needs the source index of bookworm main.
-source_package() {
-  local name=$1 version=$2 dir=$3
-  [ -d "$dir" ] && return
-  if ! apt-cache showsrc "$name" 2>/dev/null | grep -qx "Version: ${version}"; then
-    echo "windows: adding the bookworm source index"
-    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
-      $sudo tee /etc/apt/sources.list.d/bookworm-src.sources >/dev/null
-    $sudo apt-get update -qq
-  fi
-  mkdir -p "$deps/src"
-  (cd "$deps/src" && apt-get source -qq --download-only "$name=$version" 2>/dev/null &&
-     dpkg-source -x "${name}_${version#*:}.dsc" "$dir" >/dev/null 2>&1)
-}
+# The same sources as the web build.
+source scripts/debian_sources.sh
 
 # Runs a build step into a log, and shows the log's end if it fails.
 logged() {

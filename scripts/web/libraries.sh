@@ -5,28 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-SDL_VERSION=1.2.15+dfsg2-8
-OPENMPT_VERSION=0.6.9-1
 deps=$PWD/build/web-deps
 # Debian's emcc runs its optimiser on node and finds acorn only here.
 export NODE_PATH=/usr/share/nodejs
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-# apt-get source needs the source index of bookworm main.
-source_package() {
-  local name=$1 version=$2 dir=$3
-  [ -d "$dir" ] && return
-  if ! apt-cache showsrc "$name" 2>/dev/null | grep -qx "Version: ${version}"; then
-    echo "web: adding the bookworm source index"
-    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
-      $sudo tee /etc/apt/sources.list.d/bookworm-src.sources >/dev/null
-    $sudo apt-get update -qq
-  fi
-  mkdir -p "$deps/src"
-  (cd "$deps/src" && apt-get source -qq --download-only "$name=$version" 2>/dev/null &&
-     dpkg-source -x "${name}_${version#*:}.dsc" "$dir" >/dev/null 2>&1)
-}
+source scripts/debian_sources.sh
 
 build_sdl() {
   [ -f "$deps/sdl/lib/libSDL.a" ] && return

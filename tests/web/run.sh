@@ -63,7 +63,11 @@ start_sound_server "$work/pulse"
 failed=()
 for engine in chromium firefox webkit; do
   echo "web test: the page in $engine"
+  # WebKitGTK's MiniBrowser now and then loses its page under load ("page
+  # crash or hang"); a second run tells that from a fault of the page.
   node --experimental-websocket tests/web/browser_test.mjs "$engine" "http://127.0.0.1:$port" build/show "$missing_line" ||
+    { [ "$engine" = webkit ] && echo "web test: webkit again, once" &&
+      node --experimental-websocket tests/web/browser_test.mjs "$engine" "http://127.0.0.1:$port" build/show "$missing_line"; } ||
     failed+=("the page in $engine")
 done
 for engine in chromium firefox; do

@@ -208,6 +208,14 @@ bool screenShowsSomething(const std::string& path) {
     return false;
 }
 
+// Whether the process ignores SIGPIPE (its mask of ignored signals, in hex).
+bool ignoresSigpipe(pid_t pid) {
+    std::istringstream status(slurp("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigIgn:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16) >> (SIGPIPE - 1) & 1;
+    return false;
+}
+
 TEST(LiveDisplay, AnXServerThatIsNotThereIsSaidInOneLine) {
     AssetDir dir;
     ReservedDisplay display;
@@ -264,12 +272,16 @@ TEST(LiveDisplay, AnXServerThatGoesAwayEndsTheShowWithOneLine) {
     pid_t show = spawn({kShow}, dir.file("err"), env);
     // Under way once its picture is on that server's screen.
     bool drawing = false;
+    int status = -1;
     for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         !drawing && std::chrono::steady_clock::now() < until && waitFor(show, 0) < 0;
+         !drawing && std::chrono::steady_clock::now() < until && (status = waitFor(show, 0)) < 0;
          std::this_thread::sleep_for(std::chrono::milliseconds(100)))
         drawing = screenShowsSomething(dir.file("Xvfb_screen0"));
+    // A request written just after the server has gone would end the show by
+    // SIGPIPE, without a word (under load, now and then).
+    EXPECT_TRUE(status >= 0 || ignoresSigpipe(show)) << "a write to the gone server would end the show silently";
     server.stop();
-    int status = waitFor(show, 60);
+    if (status < 0) status = waitFor(show, 60);
     if (status < 0) kill(show, SIGKILL), waitFor(show, 5);
     EXPECT_TRUE(drawing) << "the show never drew on the X server: " << slurp(dir.file("err"));
     EXPECT_EQ(status, 1);

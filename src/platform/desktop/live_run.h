@@ -7,7 +7,9 @@
 // reset between this check and the video library's own connection.
 bool xServerAnswers();
 // A lost X connection ends the process at once with one line and status 1:
-// the exit-time routines would only wait on the dead connection.
+// the exit-time routines would only wait on the dead connection. So does a
+// write to the gone server (SIGPIPE is ignored) and, once the server checked
+// by xServerAnswers has gone, a crash of the libraries that talk to it.
 void endOnLostXConnection();
 // SIGHUP, SIGINT and SIGTERM all end the show as a quit key does, through
 // the release routines; if the show has not ended kQuitGraceSeconds after

@@ -3,8 +3,11 @@
 # and packs it into build/windows/glimmerhorn-win64.zip. Installs what is
 # missing; SDL 1.2 and libopenmpt are built for Windows from Debian's source
 # packages at the web build's versions, once, into build/windows-deps.
-#   bash scripts/windows.sh           build the zip
-#   bash scripts/windows.sh --test    build, then run the Windows tests under Wine
+#   bash scripts/windows.sh              build the zip
+#   bash scripts/windows.sh --test       build, then run the Windows tests under Wine
+#   bash scripts/windows.sh --sources    only install what is missing and fetch the sources
+#   bash scripts/windows.sh --libraries  only build SDL and libopenmpt (after --sources:
+#                                        no package installs, so it can run beside them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -13,7 +16,9 @@ mode=build
 case "${1:-}" in
   "") ;;
   --test) mode=test ;;
-  *) echo "usage: bash scripts/windows.sh [--test]" >&2; exit 2 ;;
+  --sources) mode=sources ;;
+  --libraries) mode=libraries ;;
+  *) echo "usage: bash scripts/windows.sh [--test | --sources | --libraries]" >&2; exit 2 ;;
 esac
 
 HOST=x86_64-w64-mingw32
@@ -54,7 +59,6 @@ build_sdl() {
   [ -f "$deps/sdl/lib/libSDL.a" ] && return
   echo "windows: building SDL $SDL_VERSION for Windows (about 2 minutes)"
   local t=$SECONDS src=$deps/src/sdl
-  source_package libsdl1.2 "$SDL_VERSION" "$src"
   cp /usr/share/misc/config.sub /usr/share/misc/config.guess "$src/build-scripts/"
   rm -rf "$deps/sdl" "$deps/sdl-build" && mkdir -p "$deps/sdl-build"
   # Standard output stays on the console instead of stdout.txt.
@@ -71,7 +75,6 @@ build_openmpt() {
   [ -f "$deps/openmpt/lib/libopenmpt.a" ] && return
   echo "windows: building libopenmpt $OPENMPT_VERSION for Windows (about 10 minutes)"
   local t=$SECONDS src=$deps/src/openmpt
-  source_package libopenmpt "$OPENMPT_VERSION" "$src"
   cp /usr/share/misc/config.sub /usr/share/misc/config.guess "$src/build-aux/"
   rm -rf "$deps/openmpt" "$deps/openmpt-build" && mkdir -p "$deps/openmpt-build"
   logged "building libopenmpt" "$deps/openmpt-build.log" sh -c "cd '$deps/openmpt-build' &&
@@ -88,8 +91,12 @@ build_openmpt() {
 
 install_missing
 mkdir -p "$deps"
+source_package libsdl1.2 "$SDL_VERSION" "$deps/src/sdl"
+source_package libopenmpt "$OPENMPT_VERSION" "$deps/src/openmpt"
+[ "$mode" = sources ] && exit 0
 build_sdl
 build_openmpt
+[ "$mode" = libraries ] && exit 0
 
 # The zip: the program, the show's files, how to start it and the licences.
 # SDL's source and the program's object code for linking it with another

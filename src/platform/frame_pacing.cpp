@@ -61,12 +61,22 @@ double steadyRefreshMs(const std::vector<double>& gapsMs) {
     return sum / steady;
 }
 
+double ClockSchedule::frameDue(double nowMs) {
+    const double period = 1000 / kDesignFps;
+    if (!scheduled_ || nextFrameMs_ < nowMs - period || nextFrameMs_ > nowMs + period + kEarlyWakeMs)
+        nextFrameMs_ = nowMs;
+    scheduled_ = true;
+    const double due = nextFrameMs_;
+    nextFrameMs_ += period;
+    return due;
+}
+
 void FramePacer::measure() {
     ++measurements_;
     measuredAtMs_ = target_.nowMs();
     refreshMs_ = 0;
     holds_ = 1;
-    scheduled_ = false;
+    schedule_.restart();
     driftCount_ = frameGapCount_ = 0;
     anyShown_ = false;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -121,7 +131,7 @@ FramePacer::Probe FramePacer::probeDisplay() {
 void FramePacer::paceOnClock() {
     refreshMs_ = 0;
     holds_ = 1;
-    scheduled_ = false;
+    schedule_.restart();
 }
 
 double FramePacer::showFrame(const std::function<void()>& present) {
@@ -133,17 +143,9 @@ double FramePacer::showFrame(const std::function<void()>& present) {
         if (m == measurements_) noteFrameGap(shown);
         return shown;
     }
-    // A fixed schedule; after a stall (or a clock that started again) it
-    // starts afresh. A sleep may end early (Windows counts them in whole
-    // milliseconds, rounded down): a frame that follows at once then finds
-    // the next one due a little more than a period ahead, and waits for it.
-    const double period = 1000 / kDesignFps;
     const double now = target_.nowMs();
-    if (!scheduled_ || nextFrameMs_ < now - period || nextFrameMs_ > now + period + kEarlyWakeMs)
-        nextFrameMs_ = now;
-    scheduled_ = true;
-    if (nextFrameMs_ > now) target_.sleepMs(nextFrameMs_ - now);
-    nextFrameMs_ += period;
+    const double due = schedule_.frameDue(now);
+    if (due > now) target_.sleepMs(due - now);
     return presentTimed(present);
 }
 

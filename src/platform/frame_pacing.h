@@ -24,6 +24,23 @@ int refreshesPerFrame(double refreshHz);
 // busy machine or while a window is placed).
 double steadyRefreshMs(const std::vector<double>& gapsMs);
 
+// Frames on the clock, kDesignFps of them a second: each is due a frame's
+// time after the one before. After a stall, or a clock that started again,
+// the schedule starts afresh. A sleep may end early (Windows counts them in
+// whole milliseconds, rounded down): a frame that follows at once then finds
+// the next one due a little more than a frame ahead, and waits for it.
+class ClockSchedule {
+public:
+    // When the frame asked for at `nowMs` is due: then, or later.
+    double frameDue(double nowMs);
+    // The next frame starts the schedule afresh.
+    void restart() { scheduled_ = false; }
+
+private:
+    double nextFrameMs_ = 0;
+    bool scheduled_ = false;
+};
+
 // What the pacer needs of the display.
 class PresentTarget {
 public:
@@ -77,8 +94,7 @@ private:
     int holds_ = 1;
     int measurements_ = 0;
     double measuredAtMs_ = 0;
-    double nextFrameMs_ = 0;
-    bool scheduled_ = false;
+    ClockSchedule schedule_;
     // The last present's return, and whether it waited for the display.
     double lastReturnMs_ = 0;
     bool lastWaited_ = false;

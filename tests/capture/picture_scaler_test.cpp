@@ -143,6 +143,27 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PictureScalerTest,
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
+// Every output width up to 1100, odd ones too, and then widths to twice
+// the largest movie's in steps of 37 (every remainder by eight): the two
+// passes across agree and write nothing past a row's end (the margins keep
+// their 0x5a). Under the sanitizers a read past the row's end is caught as
+// well. Eight rows high, since the pass across is what depends on the width.
+TEST(PictureScalerTest, EveryWidthStaysInsideItsRows) {
+    const Frame f = randomFrame(17);
+    for (int width = 2; width <= 2 * 1728; width += width < 1100 ? 1 : 37) {
+        Picture blocks(width, 8), plain(width, 8);
+        capture::PictureScaler(width, 8, 1, true).scale(f.pixels.data(), f.palette.data(), blocks.data, blocks.strides);
+        capture::PictureScaler(width, 8, 1, false).scale(f.pixels.data(), f.palette.data(), plain.data, plain.strides);
+        for (int plane = 0; plane < 3; ++plane) {
+            ASSERT_EQ(blocks.planes[plane], plain.planes[plane]) << "width " << width << ", plane " << plane;
+            const int rowWidth = plane ? width / 2 : width;
+            for (int y = 0; y < (plane ? 4 : 8); ++y)
+                for (int x = rowWidth; x < blocks.strides[plane]; ++x)
+                    ASSERT_EQ(blocks.at(plane, x, y), 0x5a) << "width " << width << ", plane " << plane << ", row " << y;
+        }
+    }
+}
+
 // At a whole scale factor every sample lies inside one source pixel: plain
 // nearest-neighbour pixels of the colour's value.
 TEST(PictureScalerTest, WholeScaleRepeatsEachPixel) {

@@ -185,6 +185,35 @@ TEST(PacingOnTheClock, SleepsThatEndEarlyShowNoExtraFrames) {
         ASSERT_GT(firsts[i].atMs - firsts[i - 1].atMs, 1000 / kDesignFps - 1) << "frame " << firsts[i].frame;
 }
 
+// The clock's schedule alone: when each frame asked for is due.
+TEST(ClockSchedule, KeepsItsTurnsAndStartsAfreshAfterAStall) {
+    constexpr double kFrame = 1000 / kDesignFps;
+    constexpr double kRestart = -1;  // in place of a time: restart()
+    const struct {
+        const char* name;
+        std::vector<std::pair<double, double>> askedAndDue;  // ms
+    } cases[] = {
+        {"the first frame at once, the next a frame later", {{100, 100}, {102, 100 + kFrame}, {116, 100 + 2 * kFrame}}},
+        {"a frame late by less than a frame keeps the schedule", {{0, 0}, {20, kFrame}, {21, 2 * kFrame}}},
+        {"a stall starts afresh", {{0, 0}, {40, 40}, {41, 40 + kFrame}}},
+        {"a clock that started again starts afresh", {{1000, 1000}, {5, 5}}},
+        // Woken a millisecond early for the second frame, the third follows at once.
+        {"a sleep that ended early keeps the schedule", {{0, 0}, {0.5, kFrame}, {kFrame - 1, 2 * kFrame}}},
+        {"far too early starts afresh", {{0, 0}, {0.5, kFrame}, {kFrame - 4, kFrame - 4}}},
+        {"a restart starts afresh", {{0, 0}, {kRestart, 0}, {5, 5}, {6, 5 + kFrame}}},
+    };
+    for (const auto& c : cases) {
+        ClockSchedule schedule;
+        for (const auto& [asked, due] : c.askedAndDue) {
+            if (asked == kRestart) {
+                schedule.restart();
+                continue;
+            }
+            EXPECT_NEAR(schedule.frameDue(asked), due, 1e-9) << c.name << ", asked at " << asked;
+        }
+    }
+}
+
 struct ChangeCase {
     const char* name;
     double fromHz, toHz;

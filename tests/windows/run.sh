@@ -61,7 +61,16 @@ start_show() {
   local dir=$1; shift
   (cd "$dir" && exec $WINE glimmerhorn.exe "$@") >"$work/out" 2>"$work/err" &
   show=$!
-  window=$(timeout 60 xdotool search --sync --limit 1 --onlyvisible --name '^Glimmerhorn - VeXOLaN$' || true)
+  # Going full screen, the show's first window can go away while xdotool
+  # looks at it (an X error that ends the search): look again.
+  window=""
+  for _ in $(seq 600); do
+    window=$(xdotool search --limit 1 --onlyvisible --name '^Glimmerhorn - VeXOLaN$' 2>/dev/null || true)
+    [ -n "$window" ] && xdotool getwindowname "$window" >/dev/null 2>&1 && break
+    window=""
+    kill -0 "$show" 2>/dev/null || break
+    sleep 0.1
+  done
   [ -n "$window" ] || { echo "FAIL the show's window did not appear:"; cat "$work/err"; exit 1; }
 }
 

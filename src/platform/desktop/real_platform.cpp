@@ -89,7 +89,16 @@ private:
         pollsSincePresent_ = presentedSincePoll_ ? 0 : std::min(pollsSincePresent_ + 1, kPollsBeforeIdling + 1);
         if (pollsSincePresent_ > kPollsBeforeIdling) SDL_Delay(1);
         presentedSincePoll_ = false;
-        return SDL_PollEvent(e);
+        // The system is asked for new events once a millisecond at most, and
+        // events already queued are served in between: a scene that polls
+        // after each row polls 200 times a frame, and under Wine each ask is
+        // a round trip to its server.
+        const Uint32 now = SDL_GetTicks();
+        if (now != lastPumpMs_) {
+            SDL_PumpEvents();
+            lastPumpMs_ = now;
+        }
+        return SDL_PeepEvents(e, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0 ? 1 : 0;
     }
 
     void presentPalette() override { updateRect(shadow_ ? shadow_ : display_, 0, 0, 0, 0); }
@@ -148,6 +157,7 @@ private:
     bool waitedSinceFrame_ = false;
     bool presentedSincePoll_ = false;
     int pollsSincePresent_ = 0;
+    Uint32 lastPumpMs_ = 0;
 };
 
 }  // namespace

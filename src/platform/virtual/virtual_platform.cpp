@@ -10,7 +10,7 @@ void useVirtualPlatform(VirtualPlatform* vp) {
     songplayer::setOutput(vp ? songplayer::Output::Offline : songplayer::Output::Automatic);
 }
 
-VirtualPlatform::VirtualPlatform(int fps) : fps_(fps > 0 ? fps : 70), displayed_(kScreenWidth * kScreenHeight, 0) {
+VirtualPlatform::VirtualPlatform(int fps) : fps_(fps > 0 ? fps : 70) {
     setPollStepMs(0.05);
 }
 
@@ -117,21 +117,12 @@ void VirtualPlatform::show(SDL_Surface* screen, SDL_Rect area) {
     presentedSincePoll_ = true;
     paletteShown();
 
-    int left = std::max<int>(area.x, 0), right = std::min<int>(area.x + area.w, kScreenWidth);
-    int top = std::max<int>(area.y, 0), bottom = std::min<int>(area.y + area.h, kScreenHeight);
-    if (screen->format->BitsPerPixel == 8 && screen->pixels && left < right) {
-        SDL_LockSurface(screen);
-        const Uint8* src = static_cast<const Uint8*>(screen->pixels);
-        for (int row = top; row < bottom; ++row)
-            std::memcpy(&displayed_[size_t(row) * kScreenWidth + left], src + size_t(row) * screen->pitch + left,
-                        size_t(right - left));
-        SDL_UnlockSurface(screen);
-    }
+    displayed_.bring(screen, area.x, area.y, area.w, area.h);
     CapturedFrame f;
     f.number = presents_++;
     f.timeUnits = now_;
     f.ms = nowMs();
-    f.pixels = displayed_;
+    f.pixels = displayed_.pixels();
     f.area = area;
     if (SDL_Palette* pal = screen->format->palette)
         std::copy(pal->colors, pal->colors + std::min(pal->ncolors, 256), f.palette.begin());

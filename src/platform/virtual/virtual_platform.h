@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/display_rules.h"
+#include "platform/displayed_picture.h"
 #include "sound/song_player.h"
 
 struct CapturedFrame {
@@ -106,7 +107,7 @@ private:
     bool presenting_ = false;
     SDL_Surface* display_ = nullptr;
     uint64_t presents_ = 0, polls_ = 0;
-    std::vector<Uint8> displayed_;
+    DisplayedPicture displayed_;
     PositionScript script_;
     songplayer::AudioSink sink_ = nullptr;
     void* sinkUser_ = nullptr;

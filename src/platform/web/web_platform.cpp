@@ -7,7 +7,6 @@
 // returns to the browser and resumes the loop where it was.
 #include <emscripten.h>
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "platform/frame_pacing.h"
 #include "platform/live_start.h"
 #include "platform/display_rules.h"
+#include "platform/displayed_picture.h"
 #include "platform/show_clock.h"
 #include "platform/update_area.h"
 #include "sound/song_player.h"
@@ -104,19 +104,13 @@ private:
 
     // The display keeps what was presented; new colours apply to all of it.
     void show(Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
-        Sint32 left = std::max<Sint32>(x, 0), top = std::max<Sint32>(y, 0);
-        Sint32 right = std::min<Sint32>(x + Sint32(w), kScreenWidth);
-        Sint32 bottom = std::min<Sint32>(y + Sint32(h), kScreenHeight);
-        for (Sint32 row = top; row < bottom && left < right; ++row)
-            std::memcpy(&displayed_[size_t(row) * kScreenWidth + left],
-                        static_cast<const Uint8*>(display_->pixels) + size_t(row) * display_->pitch + left,
-                        size_t(right - left));
+        SDL_Rect drawn = displayed_.bring(display_, x, y, int(w), int(h));
         if (palettePending()) {
             paletteShown();
             std::memcpy(shown_.data(), display_->format->palette->colors, sizeof shown_);
-            left = top = 0, right = kScreenWidth, bottom = kScreenHeight;
+            drawn = SDL_Rect{0, 0, kScreenWidth, kScreenHeight};
         }
-        if (right > left && bottom > top) drawJs(displayed_.data(), shown_.data(), left, top, right - left, bottom - top);
+        if (drawn.w > 0 && drawn.h > 0) drawJs(displayed_.pixels().data(), shown_.data(), drawn.x, drawn.y, drawn.w, drawn.h);
         // Drawn at a refresh, the picture shows at that refresh once the
         // browser has the main thread back.
         if (atRefresh_)
@@ -143,8 +137,8 @@ private:
 
     // Where the page finds the display's refresh steady, a frame shows at a
     // refresh and stays for as many refreshes as bring it nearest 70 frames
-    // a second. Otherwise (a hidden page, uneven refreshes) frames keep a
-    // 70 Hz schedule on the clock, which starts afresh after a stall.
+    // a second. Otherwise (a hidden page, uneven refreshes) frames keep the
+    // clock's schedule, which starts afresh when they come back to it.
     void paceFrame() {
         std::vector<double> gaps(kRefreshGaps);
         gaps.resize(size_t(refreshGapsJs(gaps.data(), kRefreshGaps)));
@@ -155,21 +149,21 @@ private:
             framePeriodMs_ = holds * refreshMs;
             shownAtRefresh_ = untilRefreshJs(shownAtRefresh_ + holds);
             lastYieldMs_ = emscripten_get_now();
+            schedule_.restart();
             return;
         }
         framePeriodMs_ = 1000 / kDesignFps;
         const double now = emscripten_get_now();
-        if (nextFrameMs_ < now - framePeriodMs_ || nextFrameMs_ > now + framePeriodMs_) nextFrameMs_ = now;
-        if (nextFrameMs_ > now) sleepUntil(nextFrameMs_);
-        nextFrameMs_ += framePeriodMs_;
+        const double due = schedule_.frameDue(now);
+        if (due > now) sleepUntil(due);
     }
 
     ShowClock clock_;
     SDL_Surface* display_ = nullptr;
     std::array<SDL_Color, 256> shown_{};
-    std::vector<Uint8> displayed_ = std::vector<Uint8>(size_t(kScreenWidth) * kScreenHeight, 0);
+    DisplayedPicture displayed_;
     double lastYieldMs_ = 0;
-    double nextFrameMs_ = 0;
+    ClockSchedule schedule_;
     double framePeriodMs_ = 1000 / kDesignFps;
     bool atRefresh_ = false;
     int shownAtRefresh_ = 0;

@@ -14,10 +14,12 @@ source tests/windows/wine.sh
 work=$(mktemp -d)
 xvfb=""
 show=""
+# Wine's desktop process ends before its X server, which it would
+# otherwise report as a broken connection.
 cleanup() {
   [ -z "$show" ] || kill "$show" 2>/dev/null || true
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
   /usr/lib/wine/wineserver -k 2>/dev/null || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
